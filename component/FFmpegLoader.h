@@ -1,0 +1,67 @@
+// TFFmpegLoader: which media library sets are usable, their after-load steps, and the codec lock.
+//
+// The libraries are linked when Vantrel is built, so "loading" a set binds nothing: it runs the
+// steps that must follow a load exactly once (logger installation after avutil, registration of
+// the "unicode" protocol after avformat) and from then on answers that the set is loaded. Every
+// part that touches the libraries asks LibrarySetLoaded first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace vantrel {
+
+enum TMediaLibrary { mlAVCodec, mlAVDevice, mlAVFilter, mlAVFormat, mlAVUtil, mlSWScale, mlMSVCRT, mlSDL };
+
+// A set of TMediaLibrary values, one bit each.
+using TMediaLibrarySet = uint32_t;
+constexpr TMediaLibrarySet LibraryBit(TMediaLibrary library) { return 1u << library; }
+
+// The set of the conversion component, the engine and the probe.
+constexpr TMediaLibrarySet FFmpegLibrarySet = LibraryBit(mlAVCodec) | LibraryBit(mlAVFilter) |
+    LibraryBit(mlAVFormat) | LibraryBit(mlAVUtil) | LibraryBit(mlSWScale) | LibraryBit(mlMSVCRT);
+// The preview player's set: the same plus SDL.
+constexpr TMediaLibrarySet PlayerLibrarySet = FFmpegLibrarySet | LibraryBit(mlSDL);
+
+class TFFmpegLoader {
+public:
+    TFFmpegLoader();
+    ~TFFmpegLoader();
+    TFFmpegLoader(const TFFmpegLoader&) = delete;
+    TFFmpegLoader& operator=(const TFFmpegLoader&) = delete;
+
+    void SetLibraryPath(const std::string& path);
+    const std::string& LibraryPath() const;
+    const std::string& LastErrorText() const;
+    bool HookLog() const;
+    void SetHookLog(bool value);
+
+    // The set must not be empty (assertion).
+    bool LoadLibrarySet(TMediaLibrarySet set);
+    bool LibrarySetLoaded(TMediaLibrarySet set) const;
+    void UnloadLibrarySet(TMediaLibrarySet set);
+
+    bool LoadMediaLibrary(TMediaLibrary library);
+    bool MediaLibraryLoaded(TMediaLibrary library) const;
+    void UnloadMediaLibrary(TMediaLibrary library);
+
+    static std::string DllName(TMediaLibrary library);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The process-wide loader.
+TFFmpegLoader& FFLoader();
+
+// Held around every codec open and close and every stream probe, in every thread: those
+// library calls must not run concurrently. Recursive, because an open may probe.
+std::recursive_mutex& CodecLock();
+
+// Shorthand for the common check.
+inline bool FFmpegLibrariesLoaded() { return FFLoader().LibrarySetLoaded(FFmpegLibrarySet); }
+
+}  // namespace vantrel

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package Vantrel needs to build, run and test. Safe to run again:
+# it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config
+  # media libraries (FFmpeg 5.1) and the AMR-NB encoder library
+  libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
+  libopencore-amrnb-dev
+  # player
+  libsdl2-dev
+  # snapshot writers
+  libjpeg62-turbo-dev libpng-dev libgif-dev
+  # GUI
+  qt6-base-dev
+  # tests; the ffmpeg CLI only makes fixtures and checks outputs
+  libgtest-dev ffmpeg
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+echo "Installing: ${missing[*]}" >&2
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

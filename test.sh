@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vantrel with its tests and runs every test through ctest.
+# VANTREL_SANITIZE=address or thread builds and runs the tests under that sanitizer instead.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+
+build=build
+flags=()
+case "${VANTREL_SANITIZE:-}" in
+  "") ;;
+  address) build=build-asan; flags=(-DVANTREL_ASAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+  thread) build=build-tsan; flags=(-DVANTREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+  *) echo "VANTREL_SANITIZE must be address or thread" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$build"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" --timeout 600
