@@ -1,5 +1,7 @@
 #include "FFUtils.h"
 
+#include "base/Format.h"
+
 extern "C" {
 #include <libavutil/error.h>
 }
@@ -11,12 +13,6 @@ extern "C" {
 namespace vantrel {
 namespace {
 
-std::string Format(const char* format, auto... args)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
-}
 
 std::string_view Trim(std::string_view text)
 {

@@ -1,0 +1,206 @@
+// TCustomFFmpeg: one conversion job, from input files to output files, runnable in its own
+// worker thread so that several jobs can run at once in one process.
+//
+// A job is configured in the caller's thread (Reset, SetOption, OpenInput, more SetOption,
+// OpenOutput), then Start runs it once: set-up, main loop, flush, trailer, clean-up, and
+// OnTerminate. Stop asks the main loop to end at its next iteration; the output still gets its
+// trailer. Pause blocks the worker at the top of the main loop until Resume.
+#pragma once
+
+#include "base/Event.h"
+#include "base/ThreadPriority.h"
+#include "component/AVPtr.h"
+#include "component/FFmpegLogger.h"
+#include "engine/ConvertThread.h"
+#include "engine/FFmpegException.h"
+#include "engine/MediaFiles.h"
+#include "engine/OptionState.h"
+#include "engine/TranscodeRecords.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+class TCustomFFmpeg;
+struct TranscodeRun;
+
+using TProgressEvent = std::function<void(TCustomFFmpeg* sender, int fileIndex, int64_t totalDuration,
+                                          int64_t currentTime, int64_t outputSize, float bitrate,
+                                          float quality, int fps, int frameNumber)>;
+using TTerminateEvent = std::function<void(TCustomFFmpeg* sender)>;
+
+class TCustomFFmpeg {
+public:
+    static constexpr int kMaxFilesLimit = 512;
+
+    explicit TCustomFFmpeg(int maxFiles);
+    virtual ~TCustomFFmpeg();
+    TCustomFFmpeg(const TCustomFFmpeg&) = delete;
+    TCustomFFmpeg& operator=(const TCustomFFmpeg&) = delete;
+
+    // --- Configuration, in the caller's thread, before Start.
+    void Reset();
+    void ResetOptions();
+    void SetOption(const std::string& name, const std::string& value);
+    void SetRecordingTime(int64_t microseconds);
+    void SetStartTime(int64_t microseconds);
+    void SetProgramId(int programId);
+    void SetVolume(int volume);
+    void SetAudioSyncMethod(int method);
+    void SetVideoSyncMethod(int method);
+    void SetMuxMaxDelay(float seconds);
+    void SetMuxPreload(float seconds);
+    void AddMetadata(const std::string& key, const std::string& value);
+    void SetVerbose(int verbose);
+    // True when the input was added; false with LastError set.
+    bool OpenInput(const std::string& fileName);
+    // The new number of output files, or -1 with LastError set.
+    int OpenOutput(const std::string& fileName, bool join);
+
+    // --- Running.
+    // Returns the worker thread (created suspended: the caller resumes it) when inThread is set
+    // and the job started; otherwise runs the job in the caller's thread and returns null.
+    TConvertThread* Start(bool inThread, TThreadPriority priority = tpNormal);
+    void Stop(bool wait);
+    void Terminate(bool wait);
+    void Pause();
+    void Resume();
+
+    // --- Results and state.
+    bool Running() const { return m_running; }
+    bool Finished() const { return m_finished; }
+    bool StopRequested() const { return m_stopRequested; }
+    bool Completed() const { return m_completed; }
+    bool ErrorFlag() const { return m_errorFlag; }
+    const std::string& ErrorMessage() const { return m_errorMessage; }
+    const std::string& LastError() const { return m_lastError; }
+    bool JoinMode() const { return m_joinMode; }
+    int64_t TotalDuration() const { return m_totalDuration; }
+    int InputCount() const { return static_cast<int>(m_inputs.size()); }
+    int OutputCount() const { return static_cast<int>(m_outputs.size()); }
+    AVFormatContext* InputContext(int index) const { return m_inputs.at(index)->context.get(); }
+    const TOptionState& Options() const { return m_opt; }
+
+    int64_t ReportInterval() const { return m_reportInterval; }
+    void SetReportInterval(int64_t microseconds) { m_reportInterval = microseconds; }
+    int64_t PreviewInterval() const { return m_previewInterval; }
+    void SetPreviewInterval(int64_t microseconds) { m_previewInterval = microseconds; }
+
+    // Callbacks; they run in the worker thread. Assign before Start.
+    TProgressEvent OnProgress;
+    TTerminateEvent OnTerminate;
+
+protected:
+    // Records a failure of the run: logged at llQuiet, ErrorFlag and ErrorMessage set.
+    void RecordError(const std::string& message);
+
+private:
+    // Lifecycle (FFmpegJob.cpp)
+    void Run();
+    void Finish();
+    void Cleanup();
+    void CloseOpenedCodecs();
+    void WaitWhilePaused();
+    template <typename Step> void RunStep(Step&& step);
+
+    // Transcode (MainLoop.cpp)
+    void Transcode();
+    int SelectInputFile(TranscodeRun& run) const;
+    void JoinEndOfFile(TranscodeRun& run, int fileIndex, bool& leaveLoop);
+    void AdjustTimestamps(TranscodeRun& run, int fileIndex, TInputStream& ist, AVPacket& packet);
+    void Report(TranscodeRun& run, bool isFinal, int fileIndex);
+
+    // Set-up (TranscodeSetup.cpp)
+    void BuildTables(TranscodeRun& run);
+    void BuildOutputStreams(TranscodeRun& run);
+    void ChooseSources(TranscodeRun& run);
+    void SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
+    void SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
+    void InitBitstreamFilters(TOutputStream& ost);
+    void OpenEncoders(TranscodeRun& run);
+    void OpenDecoders(TranscodeRun& run);
+    void InitInputPts(TranscodeRun& run);
+    void ApplyMetadataMaps(TranscodeRun& run);
+    void CopyChapters(TranscodeRun& run);
+    void WriteHeaders(TranscodeRun& run);
+    void PrintStreamMapping(TranscodeRun& run);
+    void CloseRunCodecs(TranscodeRun& run);
+
+    // Packets (ProcessPacket.cpp)
+    int ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVPacket* packet);
+    void CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStream& ost, const AVPacket& packet);
+    void WritePacket(TranscodeRun& run, TOutputStream& ost, AVPacket* packet);
+
+    // Outputs (OpenOutput.cpp)
+    void NewVideoStream(OutputFile& file);
+    void NewAudioStream(OutputFile& file);
+    void NewSubtitleStream(OutputFile& file);
+    OutputStreamSettings& AddStream(OutputFile& file, AVMediaType type,
+                                    std::vector<std::string>& pendingFilters);
+    void CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAudio, bool& hasSubtitle) const;
+
+    // Helpers
+    void Log(TLogLevel level, const std::string& message) const;
+    void LogF(TLogLevel level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    static int64_t Now();
+
+    const int m_maxFiles;
+
+    // --- Configuration: owned by the configuring thread until Start, then by the worker.
+    TOptionState m_opt;
+    std::vector<std::unique_ptr<InputFile>> m_inputs;
+    std::vector<int64_t> m_inputTsOffset;                          // per input, microseconds
+    std::vector<std::array<double, MAX_STREAMS>> m_inputTsScale;   // per input and stream
+    std::array<double, MAX_STREAMS> m_pendingTsScale{};            // for the next input
+    std::vector<std::shared_ptr<OutputFile>> m_outputs;            // join mode: one entry per input
+    std::vector<TStreamMap> m_streamMaps;
+    std::vector<TMetaDataMap> m_metaDataMaps;
+    std::string m_lastError;
+    bool m_joinMode = false;
+    int64_t m_totalDuration = -1;
+    int64_t m_reportInterval = 500000;
+    int64_t m_previewInterval = 100000;
+
+    // --- Run flags: written by the worker, read by any thread.
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_completed{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_errorFlag{false};
+    std::string m_errorMessage;  // written by the worker before OnTerminate
+
+    // --- Statistics of the run: owned by the worker.
+    int64_t m_videoSize = 0, m_audioSize = 0, m_extraSize = 0;
+    int m_nbFramesDup = 0, m_nbFramesDrop = 0;
+    bool m_dupDropChanged = false;
+    int64_t m_timerStart = 0;
+    std::array<int, 52> m_qpHistogram{};
+
+    // --- Codecs opened by the current run, closed at its end even when it failed half-way.
+    std::vector<AVCodecContext*> m_openedEncoders;
+    std::vector<AVCodecContext*> m_openedDecoders;
+
+    TEvent m_idleEvent{true};
+    TEvent m_terminateEvent{true};
+
+    // --- Worker threads, guarded by m_threadMutex.
+    std::mutex m_threadMutex;
+    std::unique_ptr<TConvertThread> m_thread;          // the current (or last) worker
+    TConvertThread* m_activeThread = nullptr;          // null once Finish has run
+    std::unique_ptr<TConvertThread> m_terminateThread;
+
+    // --- Pause gate, guarded by m_pauseMutex.
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseChanged;
+    bool m_paused = false;
+};
+
+}  // namespace vantrel

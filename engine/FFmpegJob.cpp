@@ -1,0 +1,282 @@
+// The job's lifecycle: construction, reset, start, run, stop, terminate, pause and clean-up.
+#include "engine/FFmpeg.h"
+
+#include "base/MainThread.h"
+#include "component/FFmpegLoader.h"
+
+extern "C" {
+#include <libavutil/time.h>
+}
+
+#include <cstdarg>
+#include <stdexcept>
+#include <thread>
+
+namespace vantrel {
+
+TCustomFFmpeg::TCustomFFmpeg(int maxFiles) : m_maxFiles(maxFiles)
+{
+    if (maxFiles <= 0 || maxFiles > kMaxFilesLimit)
+        throw std::invalid_argument("Assertion failed: 0 < MaxFiles <= 512");
+    ResetOptions();
+}
+
+TCustomFFmpeg::~TCustomFFmpeg()
+{
+    Stop(true);
+    {
+        std::lock_guard lock(m_threadMutex);
+        if (m_terminateThread)
+            m_terminateThread->Join();
+    }
+    m_terminateEvent.Wait();
+    std::unique_ptr<TConvertThread> worker;
+    {
+        std::lock_guard lock(m_threadMutex);
+        worker = std::move(m_thread);
+    }
+    worker.reset();  // joins
+    Cleanup();
+}
+
+void TCustomFFmpeg::ResetOptions()
+{
+    m_opt = TOptionState{};
+    m_pendingTsScale.fill(0);
+    m_streamMaps.clear();
+    m_metaDataMaps.clear();
+    m_errorFlag = false;
+}
+
+void TCustomFFmpeg::Reset()
+{
+    if (!FFmpegLibrariesLoaded())
+        return;
+    {
+        // A finished worker may still be returning from its body.
+        std::unique_ptr<TConvertThread> worker;
+        {
+            std::lock_guard lock(m_threadMutex);
+            worker = std::move(m_thread);
+            m_activeThread = nullptr;
+        }
+        worker.reset();
+    }
+    Cleanup();
+    ResetOptions();
+    m_joinMode = false;
+    m_running = false;
+    m_stopRequested = false;
+    m_completed = false;
+    m_finished = false;
+    m_totalDuration = -1;
+    {
+        std::lock_guard lock(m_pauseMutex);
+        m_paused = false;
+    }
+}
+
+void TCustomFFmpeg::RecordError(const std::string& message)
+{
+    Log(llQuiet, message);
+    m_errorMessage = message;
+    m_errorFlag = true;
+}
+
+template <typename Step>
+void TCustomFFmpeg::RunStep(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        RecordError(e.what());
+    } catch (...) {
+        RecordError("Unknown error");
+    }
+}
+
+TConvertThread* TCustomFFmpeg::Start(bool inThread, TThreadPriority priority)
+{
+    if (m_running || m_finished)
+        return nullptr;
+    try {
+        if (m_outputs.empty()) {
+            Cleanup();
+            throw FFmpegException("At least one output file must be specified");
+        }
+        if (m_inputs.empty()) {
+            Cleanup();
+            throw FFmpegException("At least one input file must be specified");
+        }
+    } catch (const FFmpegException& e) {
+        RecordError(e.what());
+        RunStep([this] { Finish(); });
+        return nullptr;
+    }
+    m_running = true;
+    m_stopRequested = false;
+    m_completed = false;
+    m_finished = false;
+    if (!inThread) {
+        Run();
+        return nullptr;
+    }
+    std::lock_guard lock(m_threadMutex);
+    m_idleEvent.Reset();
+    m_thread = std::make_unique<TConvertThread>(
+        [this] {
+            Run();
+            m_idleEvent.Set();
+        },
+        priority);
+    m_activeThread = m_thread.get();
+    return m_activeThread;
+}
+
+void TCustomFFmpeg::Run()
+{
+    m_completed = false;
+    bool transcodeFailed = false;
+    RunStep([&] {
+        try {
+            Transcode();
+        } catch (...) {
+            transcodeFailed = true;
+            throw;
+        }
+    });
+    RunStep([this] { CloseOpenedCodecs(); });
+    if (transcodeFailed) {
+        // A run that failed half-way must not leave a file that looks like a finished result.
+        for (auto& output : m_outputs)
+            output->DiscardOnClose();
+    }
+    RunStep([this] { Cleanup(); });
+    RunStep([this] { Finish(); });
+}
+
+void TCustomFFmpeg::Finish()
+{
+    m_running = false;
+    m_finished = true;
+    {
+        std::lock_guard lock(m_threadMutex);
+        m_activeThread = nullptr;
+    }
+    if (OnTerminate)
+        OnTerminate(this);
+}
+
+void TCustomFFmpeg::Stop(bool wait)
+{
+    m_stopRequested = true;
+    {
+        std::lock_guard lock(m_pauseMutex);
+        m_paused = false;
+    }
+    m_pauseChanged.notify_all();
+    TConvertThread* worker;
+    {
+        std::lock_guard lock(m_threadMutex);
+        worker = m_activeThread;
+        if (worker)
+            worker->Resume();
+    }
+    if (!worker || !wait)
+        return;
+    // A handler running in the worker may ask its own job to stop; it cannot wait for itself.
+    if (m_thread && m_thread->IsCurrentThread())
+        return;
+    WaitServingMainThread(m_idleEvent);
+}
+
+void TCustomFFmpeg::Terminate(bool wait)
+{
+    if (m_running) {
+        Stop(wait);
+        return;
+    }
+    if (m_finished)
+        return;
+    {
+        std::lock_guard lock(m_threadMutex);
+        if (!m_terminateThread) {
+            // Delivers OnTerminate for a job that was cancelled before it ran.
+            m_terminateEvent.Reset();
+            m_terminateThread = std::make_unique<TConvertThread>(
+                [this] {
+                    RunStep([this] { Finish(); });
+                    m_terminateEvent.Set();
+                },
+                tpNormal);
+            m_terminateThread->Resume();
+        }
+    }
+    if (wait)
+        WaitServingMainThread(m_terminateEvent);
+}
+
+void TCustomFFmpeg::Pause()
+{
+    std::lock_guard threadLock(m_threadMutex);
+    if (!m_activeThread)
+        return;
+    std::lock_guard lock(m_pauseMutex);
+    m_paused = true;
+}
+
+void TCustomFFmpeg::Resume()
+{
+    {
+        std::lock_guard lock(m_pauseMutex);
+        m_paused = false;
+    }
+    m_pauseChanged.notify_all();
+}
+
+void TCustomFFmpeg::WaitWhilePaused()
+{
+    std::unique_lock lock(m_pauseMutex);
+    m_pauseChanged.wait(lock, [this] { return !m_paused || m_stopRequested; });
+}
+
+void TCustomFFmpeg::CloseOpenedCodecs()
+{
+    std::lock_guard lock(CodecLock());
+    for (AVCodecContext* encoder : m_openedEncoders) {
+        av_freep(&encoder->stats_in);
+        avcodec_close(encoder);
+    }
+    m_openedEncoders.clear();
+    for (AVCodecContext* decoder : m_openedDecoders)
+        avcodec_close(decoder);
+    m_openedDecoders.clear();
+}
+
+void TCustomFFmpeg::Cleanup()
+{
+    if (!FFmpegLibrariesLoaded())
+        return;
+    // Output files close (and vanish when empty) as their last table entry goes.
+    m_outputs.clear();
+    m_inputs.clear();
+    m_inputTsOffset.clear();
+    m_inputTsScale.clear();
+}
+
+void TCustomFFmpeg::Log(TLogLevel level, const std::string& message) const
+{
+    FFLogger().LogMessage(this, level, message);
+}
+
+void TCustomFFmpeg::LogF(TLogLevel level, const char* format, ...) const
+{
+    va_list args;
+    va_start(args, format);
+    FFLogger().LogFormatV(this, level, format, args);
+    va_end(args);
+}
+
+int64_t TCustomFFmpeg::Now() { return av_gettime(); }
+
+}  // namespace vantrel

@@ -1,0 +1,296 @@
+// Creating one output file and its streams from the current option state.
+#include "engine/FFmpeg.h"
+
+#include "component/FFUtils.h"
+#include "engine/CodecLookup.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <ctime>
+
+namespace vantrel {
+namespace {
+
+AVRational SampleAspect(float frameAspect, int width, int height)
+{
+    const double ratio = width * height != 0 ? frameAspect * height / static_cast<double>(width) : frameAspect * 3.0 / 4.0;
+    return av_d2q(ratio, 255);
+}
+
+}  // namespace
+
+void TCustomFFmpeg::CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAudio, bool& hasSubtitle) const
+{
+    hasVideo = hasAudio = hasSubtitle = false;
+    const size_t count = join ? std::min<size_t>(1, m_inputs.size()) : m_inputs.size();
+    for (size_t f = 0; f < count; ++f) {
+        AVFormatContext* context = m_inputs[f]->context.get();
+        for (unsigned s = 0; s < context->nb_streams; ++s) {
+            switch (context->streams[s]->codecpar->codec_type) {
+            case AVMEDIA_TYPE_VIDEO: hasVideo = true; break;
+            case AVMEDIA_TYPE_AUDIO: hasAudio = true; break;
+            case AVMEDIA_TYPE_SUBTITLE: hasSubtitle = true; break;
+            case AVMEDIA_TYPE_DATA:
+            case AVMEDIA_TYPE_ATTACHMENT:
+            case AVMEDIA_TYPE_UNKNOWN: break;
+            default: throw FFmpegException("invalid codec_type of input file");
+            }
+        }
+    }
+}
+
+int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
+{
+    if (m_joinMode) {
+        m_lastError = "Cannot join more than one output file.";
+        return -1;
+    }
+    if (static_cast<int>(m_outputs.size()) >= m_maxFiles) {
+        m_lastError = "Too many output files (at most " + std::to_string(m_maxFiles) + ")";
+        return -1;
+    }
+
+    const AVOutputFormat* format = nullptr;
+    if (!m_opt.formatName.empty()) {
+        format = av_guess_format(m_opt.formatName.c_str(), nullptr, nullptr);
+        const std::string requested = m_opt.formatName;
+        m_opt.formatName.clear();
+        if (!format) {
+            m_lastError = "Requested output format '" + requested + "' is not a suitable output format";
+            return -1;
+        }
+    } else {
+        format = av_guess_format(nullptr, fileName.c_str(), nullptr);
+        if (!format) {
+            m_lastError = "Unable to find a suitable output format for '" + fileName + "'";
+            return -1;
+        }
+    }
+    AVFormatContext* context = nullptr;
+    if (avformat_alloc_output_context2(&context, format, nullptr, fileName.c_str()) < 0 || !context)
+        throw FFmpegException("avformat_alloc_context failed");
+    auto file = std::make_shared<OutputFile>(context, fileName);
+
+    try {
+        bool useVideo = format->video_codec != AV_CODEC_ID_NONE || m_opt.videoStreamCopy || !m_opt.videoCodecName.empty();
+        bool useAudio = format->audio_codec != AV_CODEC_ID_NONE || m_opt.audioStreamCopy || !m_opt.audioCodecName.empty();
+        bool useSubtitle = format->subtitle_codec != AV_CODEC_ID_NONE || m_opt.subtitleStreamCopy ||
+                           !m_opt.subtitleCodecName.empty();
+        if (!m_inputs.empty()) {
+            bool hasVideo, hasAudio, hasSubtitle;
+            try {
+                CheckInputStreamTypes(join, hasVideo, hasAudio, hasSubtitle);
+            } catch (const FFmpegException& e) {
+                throw FFmpegException(std::string("check_audio_video_sub_inputs fail: ") + e.what());
+            }
+            useVideo = useVideo && hasVideo;
+            useAudio = useAudio && hasAudio;
+            useSubtitle = useSubtitle && hasSubtitle;
+        }
+        if (m_opt.audioDisable) useAudio = false;
+        if (m_opt.videoDisable) useVideo = false;
+        if (m_opt.subtitleDisable) useSubtitle = false;
+
+        auto create = [](const char* name, auto&& creator) {
+            try {
+                creator();
+            } catch (const FFmpegException& e) {
+                throw FFmpegException(std::string(name) + " fail: " + e.what());
+            }
+        };
+        if (useVideo) create("new_video_stream", [&] { NewVideoStream(*file); });
+        if (useAudio) create("new_audio_stream", [&] { NewAudioStream(*file); });
+        if (useSubtitle) create("new_subtitle_stream", [&] { NewSubtitleStream(*file); });
+
+        if (m_opt.recTimestamp) {
+            // Today's muxers take the recording time stamp as the creation_time metadata.
+            const time_t seconds = static_cast<time_t>(m_opt.recTimestamp);
+            tm parts{};
+            gmtime_r(&seconds, &parts);
+            char text[32];
+            std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &parts);
+            av_dict_set(&context->metadata, "creation_time", text, 0);
+        }
+        // The earliest entry for a key wins.
+        for (auto it = m_opt.metadata.rbegin(); it != m_opt.metadata.rend(); ++it)
+            av_dict_set(&context->metadata, it->first.c_str(), it->second.c_str(), 0);
+        m_opt.metadata.clear();
+    } catch (const FFmpegException& e) {
+        m_lastError = e.what();
+        return -1;
+    }
+
+    if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(fileName.c_str())) {
+        m_lastError = fileName + ": Number syntax expected in filename";
+        return -1;
+    }
+    if (const int result = file->Open(); result < 0) {
+        m_lastError = ErrorText(fileName, result);
+        return -1;
+    }
+    context->max_delay = static_cast<int>(m_opt.muxMaxDelay * 1000000);
+    if (m_opt.loopOutput >= 0 && context->priv_data)
+        av_opt_set_int(context->priv_data, "loop", m_opt.loopOutput, AV_OPT_SEARCH_CHILDREN);
+    context->flags |= AVFMT_FLAG_NONBLOCK;
+    m_opt.streamIdMap.fill(0);
+
+    m_outputs.push_back(file);
+    if (join && m_inputs.size() > 1) {
+        m_joinMode = true;
+        int64_t sum = 0;
+        for (const auto& input : m_inputs)
+            if (input->context->duration != AV_NOPTS_VALUE)
+                sum += input->context->duration;
+        m_totalDuration = sum ? sum : -1;
+        for (size_t i = 1; i < m_inputs.size(); ++i)
+            m_outputs.push_back(file);
+    }
+    return static_cast<int>(m_outputs.size());
+}
+
+OutputStreamSettings& TCustomFFmpeg::AddStream(OutputFile& file, AVMediaType type,
+                                               std::vector<std::string>& pendingFilters)
+{
+    AVFormatContext* context = file.Context();
+    const int id = m_opt.streamIdMap[std::min<unsigned>(context->nb_streams, MAX_STREAMS - 1)];
+    if (context->nb_streams >= MAX_STREAMS)
+        throw FFmpegException("Could not alloc stream");
+    AVStream* stream = avformat_new_stream(context, nullptr);
+    OutputStreamSettings settings;
+    settings.codec.reset(avcodec_alloc_context3(nullptr));
+    if (!stream || !settings.codec)
+        throw FFmpegException("Could not alloc stream");
+    stream->id = id;
+    settings.codec->codec_type = type;
+    settings.codec->thread_count = m_opt.threadCount;
+    for (const std::string& name : pendingFilters) {
+        AVBSFContext* bsf = nullptr;
+        if (av_bsf_alloc(av_bsf_get_by_name(name.c_str()), &bsf) < 0)
+            throw FFmpegException("Unknown bitstream filter " + name);
+        settings.bitstreamFilters.emplace_back(bsf);
+    }
+    pendingFilters.clear();
+    file.streams.push_back(std::move(settings));
+    return file.streams.back();
+}
+
+void TCustomFFmpeg::NewVideoStream(OutputFile& file)
+{
+    AVFormatContext* context = file.Context();
+    OutputStreamSettings& settings = AddStream(file, AVMEDIA_TYPE_VIDEO, m_opt.videoBitstreamFilters);
+    AVStream* stream = context->streams[context->nb_streams - 1];
+    AVCodecContext* codec = settings.codec.get();
+    if (m_opt.videoCodecTag)
+        codec->codec_tag = m_opt.videoCodecTag;
+    if ((m_opt.videoGlobalHeader & 1) ||
+        (m_opt.videoGlobalHeader == 0 && (context->oformat->flags & AVFMT_GLOBALHEADER)))
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (m_opt.videoGlobalHeader & 2)
+        codec->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+
+    const AVRational aspect = SampleAspect(m_opt.frameAspectRatio, m_opt.frameWidth, m_opt.frameHeight);
+    if (m_opt.videoStreamCopy) {
+        settings.streamCopy = true;
+        codec->sample_aspect_ratio = stream->sample_aspect_ratio = aspect;
+    } else {
+        const AVRational rate = m_opt.frameRate.num ? m_opt.frameRate : AVRational{25, 1};
+        AVCodecID id;
+        if (!m_opt.videoCodecName.empty()) {
+            CodecLookupResult found = FindCodecByName(m_opt.videoCodecName, AVMEDIA_TYPE_VIDEO, true,
+                                                      codec->strict_std_compliance);
+            if (!found.ok)
+                throw FFmpegException(found.error);
+            id = found.id;
+            settings.forcedEncoder = found.codec;
+        } else {
+            id = av_guess_codec(context->oformat, nullptr, context->url, nullptr, AVMEDIA_TYPE_VIDEO);
+        }
+        codec->codec_id = id;
+        codec->framerate = rate;
+        codec->time_base = av_inv_q(rate);
+        codec->width = m_opt.frameWidth;
+        codec->height = m_opt.frameHeight;
+        codec->sample_aspect_ratio = stream->sample_aspect_ratio = aspect;
+        codec->pix_fmt = m_opt.framePixFmt;
+    }
+    if (!m_opt.videoLanguage.empty()) {
+        av_dict_set(&stream->metadata, "language", m_opt.videoLanguage.c_str(), 0);
+        m_opt.videoLanguage.clear();
+    }
+    m_opt.videoDisable = false;
+    m_opt.videoCodecName.clear();
+    m_opt.videoStreamCopy = false;
+    m_opt.framePixFmt = AV_PIX_FMT_NONE;
+}
+
+void TCustomFFmpeg::NewAudioStream(OutputFile& file)
+{
+    AVFormatContext* context = file.Context();
+    OutputStreamSettings& settings = AddStream(file, AVMEDIA_TYPE_AUDIO, m_opt.audioBitstreamFilters);
+    AVStream* stream = context->streams[context->nb_streams - 1];
+    AVCodecContext* codec = settings.codec.get();
+    if (m_opt.audioCodecTag)
+        codec->codec_tag = m_opt.audioCodecTag;
+    if (context->oformat->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (m_opt.audioStreamCopy) {
+        settings.streamCopy = true;
+        av_channel_layout_default(&codec->ch_layout, m_opt.audioChannels);
+        codec->sample_rate = m_opt.audioSampleRate;
+    } else {
+        AVCodecID id;
+        if (!m_opt.audioCodecName.empty()) {
+            CodecLookupResult found = FindCodecByName(m_opt.audioCodecName, AVMEDIA_TYPE_AUDIO, true,
+                                                      codec->strict_std_compliance);
+            if (!found.ok)
+                throw FFmpegException(found.error);
+            id = found.id;
+            settings.forcedEncoder = found.codec;
+        } else {
+            id = av_guess_codec(context->oformat, nullptr, context->url, nullptr, AVMEDIA_TYPE_AUDIO);
+        }
+        codec->codec_id = id;
+        av_channel_layout_default(&codec->ch_layout, m_opt.audioChannels);
+        codec->sample_fmt = m_opt.audioSampleFmt;
+        codec->sample_rate = m_opt.audioSampleRate;
+    }
+    stream->time_base = AVRational{1, m_opt.audioSampleRate > 0 ? m_opt.audioSampleRate : 1};
+    if (!m_opt.audioLanguage.empty()) {
+        av_dict_set(&stream->metadata, "language", m_opt.audioLanguage.c_str(), 0);
+        m_opt.audioLanguage.clear();
+    }
+    m_opt.audioDisable = false;
+    m_opt.audioCodecName.clear();
+    m_opt.audioStreamCopy = false;
+}
+
+void TCustomFFmpeg::NewSubtitleStream(OutputFile& file)
+{
+    AVFormatContext* context = file.Context();
+    OutputStreamSettings& settings = AddStream(file, AVMEDIA_TYPE_SUBTITLE, m_opt.subtitleBitstreamFilters);
+    AVStream* stream = context->streams[context->nb_streams - 1];
+    AVCodecContext* codec = settings.codec.get();
+    if (m_opt.subtitleCodecTag)
+        codec->codec_tag = m_opt.subtitleCodecTag;
+    if (m_opt.subtitleStreamCopy) {
+        settings.streamCopy = true;
+    } else {
+        CodecLookupResult found = FindCodecByName(m_opt.subtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true,
+                                                  codec->strict_std_compliance);
+        if (!found.ok)
+            throw FFmpegException(found.error);
+        codec->codec_id = found.id;
+        settings.forcedEncoder = found.codec;
+    }
+    if (!m_opt.subtitleLanguage.empty()) {
+        av_dict_set(&stream->metadata, "language", m_opt.subtitleLanguage.c_str(), 0);
+        m_opt.subtitleLanguage.clear();
+    }
+    m_opt.subtitleDisable = false;
+    m_opt.subtitleCodecName.clear();
+    m_opt.subtitleStreamCopy = false;
+}
+
+}  // namespace vantrel

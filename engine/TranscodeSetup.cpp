@@ -1,0 +1,421 @@
+// Turning the opened inputs and outputs into run records: stream choice, codec parameters,
+// codecs opened, headers written, and the stream mapping printed.
+#include "engine/FFmpeg.h"
+
+#include "base/Format.h"
+#include "component/FFUtils.h"
+#include "component/FFmpegLoader.h"
+#include "engine/TranscodeRun.h"
+
+#include <climits>
+#include <cstring>
+
+namespace vantrel {
+namespace {
+
+
+const char* TypeName(AVMediaType type)
+{
+    static thread_local std::string name;
+    name = MediaTypeName(type);
+    return name.c_str();
+}
+
+// How likely the stream is the one a viewer wants: the library's pick for its file wins.
+int StreamPreference(AVFormatContext* context, AVStream* stream)
+{
+    const int best = av_find_best_stream(context, stream->codecpar->codec_type, -1, -1, nullptr, 0);
+    return best == stream->index ? 1 : 0;
+}
+
+}  // namespace
+
+void TCustomFFmpeg::BuildTables(TranscodeRun& run)
+{
+    int first = 0;
+    for (size_t f = 0; f < m_inputs.size(); ++f) {
+        InputFile& input = *m_inputs[f];
+        TInputFile file;
+        file.istIndex = first;
+        file.nbStreams = static_cast<int>(input.context->nb_streams);
+        run.files.push_back(file);
+        for (int s = 0; s < file.nbStreams; ++s) {
+            TInputStream ist;
+            ist.fileIndex = static_cast<int>(f);
+            ist.index = s;
+            ist.st = input.context->streams[s];
+            ist.decoder = input.streams[s].decoder.get();
+            ist.forcedDecoder = input.streams[s].forcedDecoder;
+            if (m_opt.rateEmu)
+                ist.start = Now();
+            run.ists.push_back(ist);
+        }
+        first += file.nbStreams;
+    }
+    run.noPacket.assign(m_inputs.size(), false);
+}
+
+void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
+{
+    int total = 0;
+    for (size_t f = 0; f < m_outputs.size(); ++f) {
+        AVFormatContext* context = m_outputs[f]->Context();
+        if (context->nb_streams == 0) {
+            av_dump_format(context, static_cast<int>(f), context->url, 1);
+            throw FFmpegException(Format("Output file #%d does not contain any stream", static_cast<int>(f)));
+        }
+        total += static_cast<int>(context->nb_streams);
+    }
+    run.groupSize = static_cast<int>(m_outputs[0]->Context()->nb_streams);
+
+    if (!m_streamMaps.empty() && static_cast<int>(m_streamMaps.size()) != total)
+        throw FFmpegException("Number of stream maps must match number of output streams");
+    for (const TStreamMap& map : m_streamMaps) {
+        if (map.fileIndex < 0 || map.fileIndex >= static_cast<int>(m_inputs.size()) || map.streamIndex < 0 ||
+            map.streamIndex >= run.files[map.fileIndex].nbStreams)
+            throw FFmpegException(Format("Could not find input stream #%d.%d", map.fileIndex, map.streamIndex));
+        if (map.syncFileIndex < 0 || map.syncFileIndex >= static_cast<int>(m_inputs.size()) ||
+            map.syncStreamIndex < 0 || map.syncStreamIndex >= run.files[map.syncFileIndex].nbStreams)
+            throw FFmpegException(
+                Format("Could not find sync stream #%d.%d", map.syncFileIndex, map.syncStreamIndex));
+    }
+
+    for (size_t f = 0; f < m_outputs.size(); ++f) {
+        OutputFile& file = *m_outputs[f];
+        for (unsigned s = 0; s < file.Context()->nb_streams; ++s) {
+            TOutputStream ost;
+            ost.fileIndex = static_cast<int>(f);
+            ost.index = static_cast<int>(s);
+            ost.st = file.Context()->streams[s];
+            ost.file = &file;
+            ost.settings = &file.streams[s];
+            ost.codec = file.streams[s].codec.get();
+            ost.forcedEncoder = file.streams[s].forcedEncoder;
+            run.osts.push_back(ost);
+        }
+    }
+    ChooseSources(run);
+
+    for (TOutputStream& ost : run.osts) {
+        TInputStream& ist = run.ists[ost.sourceIndex];
+        av_dict_copy(&ost.st->metadata, ist.st->metadata, AV_DICT_DONT_OVERWRITE);
+        ost.st->disposition = ist.st->disposition;
+        ost.codec->bits_per_raw_sample = ist.decoder->bits_per_raw_sample;
+        ost.codec->chroma_sample_location = ist.decoder->chroma_sample_location;
+        if (ost.settings->streamCopy)
+            SetStreamCopyParameters(run, ost, ist);
+        else
+            SetEncodingParameters(run, ost, ist);
+    }
+}
+
+void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
+{
+    for (size_t n = 0; n < run.osts.size(); ++n) {
+        TOutputStream& ost = run.osts[n];
+        const AVMediaType type = ost.codec->codec_type;
+        if (!m_streamMaps.empty()) {
+            const TStreamMap& map = m_streamMaps[n];
+            ost.sourceIndex = run.files[map.fileIndex].istIndex + map.streamIndex;
+            const AVMediaType sourceType = run.ists[ost.sourceIndex].st->codecpar->codec_type;
+            if (sourceType != type) {
+                av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->Context()->url, 1);
+                throw FFmpegException(Format("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)",
+                                             map.fileIndex, map.streamIndex, TypeName(sourceType), ost.fileIndex,
+                                             ost.index, MediaTypeName(type).c_str()));
+            }
+            ost.syncIndex = run.files[map.syncFileIndex].istIndex + map.syncStreamIndex;
+        } else {
+            int best = -1;
+            int bestPreference = -1;
+            for (size_t j = 0; j < run.ists.size(); ++j) {
+                const TInputStream& ist = run.ists[j];
+                if (!ist.discard || ist.st->discard == AVDISCARD_ALL || ist.st->codecpar->codec_type != type)
+                    continue;
+                if (m_joinMode && ist.fileIndex != ost.fileIndex)
+                    continue;
+                const int preference = StreamPreference(m_inputs[ist.fileIndex]->context.get(), ist.st);
+                if (preference > bestPreference) {
+                    best = static_cast<int>(j);
+                    bestPreference = preference;
+                }
+            }
+            if (best < 0 && !m_joinMode) {
+                for (size_t j = 0; j < run.ists.size(); ++j) {
+                    const TInputStream& ist = run.ists[j];
+                    if (ist.st->codecpar->codec_type == type && ist.st->discard != AVDISCARD_ALL)
+                        best = static_cast<int>(j);
+                }
+            }
+            if (best < 0) {
+                av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->Context()->url, 1);
+                throw FFmpegException(Format("Could not find input stream matching output stream #%d.%d (%s)",
+                                             ost.fileIndex, ost.index, TypeName(type)));
+            }
+            ost.sourceIndex = best;
+            ost.syncIndex = best;
+        }
+        run.ists[ost.sourceIndex].discard = false;
+        ost.active = true;
+    }
+}
+
+void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun&, TOutputStream& ost, TInputStream& ist)
+{
+    const AVCodecParameters* in = ist.st->codecpar;
+    AVCodecParameters* out = ost.st->codecpar;
+    if (static_cast<uint64_t>(in->extradata_size) + AV_INPUT_BUFFER_PADDING_SIZE > INT_MAX)
+        throw FFmpegException("icodec.extradata_size is invalid (too large)");
+    const uint32_t requestedTag = ost.codec->codec_tag;
+    if (avcodec_parameters_copy(out, in) < 0)
+        throw FFmpegException("av_mallocz fail");
+
+    // Keep the source's tag only where the output format accepts it for this codec.
+    const AVOutputFormat* format = ost.file->Context()->oformat;
+    uint32_t tag = requestedTag;
+    if (!tag) {
+        unsigned int mappedTag = 0;
+        if (!format->codec_tag || av_codec_get_id(format->codec_tag, in->codec_tag) == in->codec_id ||
+            !av_codec_get_tag2(format->codec_tag, in->codec_id, &mappedTag))
+            tag = in->codec_tag;
+    }
+    out->codec_tag = tag;
+    ost.st->time_base = ist.st->time_base;
+
+    switch (in->codec_type) {
+    case AVMEDIA_TYPE_VIDEO:
+        out->sample_aspect_ratio = ost.st->sample_aspect_ratio = ost.codec->sample_aspect_ratio.num
+                                                                     ? ost.codec->sample_aspect_ratio
+                                                                     : in->sample_aspect_ratio;
+        break;
+    case AVMEDIA_TYPE_AUDIO:
+        if (m_opt.audioVolume != 256)
+            throw FFmpegException("-acodec copy and -vol are incompatible (frames are not decoded)");
+        if ((in->block_align == 1 && in->codec_id == AV_CODEC_ID_MP3) || in->codec_id == AV_CODEC_ID_AC3)
+            out->block_align = 0;
+        break;
+    case AVMEDIA_TYPE_SUBTITLE:
+        break;
+    default:
+        throw FFmpegException("invalid codec_type of output stream");
+    }
+    InitBitstreamFilters(ost);
+}
+
+void TCustomFFmpeg::SetEncodingParameters(TranscodeRun&, TOutputStream& ost, TInputStream&)
+{
+    throw FFmpegException(Format("Re-encoding output stream #%d.%d (%s) is not available yet; use stream copy",
+                                 ost.fileIndex, ost.index, TypeName(ost.codec->codec_type)));
+}
+
+void TCustomFFmpeg::InitBitstreamFilters(TOutputStream& ost)
+{
+    // In join mode every group shares the chain; it is initialised once, for the first group.
+    const AVCodecParameters* parameters = ost.st->codecpar;
+    AVRational timeBase = ost.st->time_base;
+    for (AVBSFContextPtr& bsf : ost.settings->bitstreamFilters) {
+        if (bsf->par_in->codec_type == AVMEDIA_TYPE_UNKNOWN) {
+            avcodec_parameters_copy(bsf->par_in, parameters);
+            bsf->time_base_in = timeBase;
+            if (const int result = av_bsf_init(bsf.get()); result < 0)
+                throw FFmpegException(
+                    ErrorText(std::string("Error initializing bitstream filter ") + bsf->filter->name, result));
+        }
+        parameters = bsf->par_out;
+        timeBase = bsf->time_base_out;
+    }
+    if (parameters != ost.st->codecpar)
+        avcodec_parameters_copy(ost.st->codecpar, parameters);
+}
+
+void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
+{
+    const size_t count = m_joinMode ? run.groupSize : run.osts.size();
+    for (size_t n = 0; n < count; ++n) {
+        TOutputStream& ost = run.osts[n];
+        if (!ost.encodingNeeded)
+            continue;
+        const AVCodec* encoder = ost.forcedEncoder ? ost.forcedEncoder : avcodec_find_encoder(ost.codec->codec_id);
+        const char* type = TypeName(ost.codec->codec_type);
+        if (!encoder) {
+            PrintStreamMapping(run);
+            const std::string message = Format("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
+                                               ost.codec->codec_id, ost.fileIndex, ost.index, type);
+            Log(llError, message);
+            throw FFmpegException(message);
+        }
+        std::lock_guard lock(CodecLock());
+        if (m_joinMode)
+            ost.savedCodecId = ost.codec->codec_id;
+        if (avcodec_open2(ost.codec, encoder, nullptr) < 0) {
+            PrintStreamMapping(run);
+            const std::string message = Format(
+                "Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as "
+                "bit_rate, rate, width or height. Please check error log message to find out more detail "
+                "information.",
+                ost.fileIndex, ost.index, type);
+            Log(llError, message);
+            throw FFmpegException(message);
+        }
+        m_openedEncoders.push_back(ost.codec);
+        m_extraSize += ost.codec->extradata_size;
+    }
+}
+
+void TCustomFFmpeg::OpenDecoders(TranscodeRun& run)
+{
+    for (TInputStream& ist : run.ists) {
+        if (!ist.decodingNeeded)
+            continue;
+        const AVCodec* decoder = ist.forcedDecoder ? ist.forcedDecoder : avcodec_find_decoder(ist.decoder->codec_id);
+        const char* type = TypeName(ist.decoder->codec_type);
+        if (!decoder) {
+            PrintStreamMapping(run);
+            throw FFmpegException(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
+                                         ist.decoder->codec_id, ist.fileIndex, ist.index, type));
+        }
+        std::lock_guard lock(CodecLock());
+        if (avcodec_open2(ist.decoder, decoder, nullptr) < 0) {
+            PrintStreamMapping(run);
+            throw FFmpegException(
+                Format("Error while opening decoder for input stream #%d.%d (%s)", ist.fileIndex, ist.index, type));
+        }
+        m_openedDecoders.push_back(ist.decoder);
+    }
+}
+
+void TCustomFFmpeg::InitInputPts(TranscodeRun& run)
+{
+    for (TInputStream& ist : run.ists) {
+        const AVRational rate = ist.st->avg_frame_rate;
+        ist.pts = rate.num ? -llrint(ist.st->codecpar->video_delay * 1000000.0 / av_q2d(rate)) : 0;
+        ist.nextPts = AV_NOPTS_VALUE;
+        ist.isStart = true;
+    }
+}
+
+void TCustomFFmpeg::ApplyMetadataMaps(TranscodeRun& run)
+{
+    for (const TMetaDataMap& map : m_metaDataMaps) {
+        if (map.outFile < 0 || map.outFile >= static_cast<int>(m_outputs.size())) {
+            PrintStreamMapping(run);
+            throw FFmpegException(Format("Invalid output file index %d map_meta_data(%d,%d)", map.outFile,
+                                         map.outFile, map.inFile));
+        }
+        if (map.inFile < 0 || map.inFile >= static_cast<int>(m_inputs.size())) {
+            PrintStreamMapping(run);
+            throw FFmpegException(Format("Invalid input file index %d map_meta_data(%d,%d)", map.inFile,
+                                         map.outFile, map.inFile));
+        }
+        av_dict_copy(&m_outputs[map.outFile]->Context()->metadata, m_inputs[map.inFile]->context->metadata,
+                     AV_DICT_DONT_OVERWRITE);
+    }
+}
+
+void TCustomFFmpeg::CopyChapters(TranscodeRun&)
+{
+    for (size_t f = 0; f < m_inputs.size(); ++f) {
+        AVFormatContext* input = m_inputs[f]->context.get();
+        for (const auto& output : m_outputs) {
+            AVFormatContext* context = output->Context();
+            for (unsigned c = 0; c < input->nb_chapters; ++c) {
+                const AVChapter* chapter = input->chapters[c];
+                const int64_t offset =
+                    av_rescale_q(m_opt.startTime - m_inputTsOffset[f], AV_TIME_BASE_Q, chapter->time_base);
+                const int64_t limit = m_opt.recordingTime == kNoRecordingTime
+                                          ? INT64_MAX
+                                          : av_rescale_q(m_opt.recordingTime, AV_TIME_BASE_Q, chapter->time_base);
+                if (chapter->end < offset)
+                    continue;
+                if (limit != INT64_MAX && chapter->start > limit + offset)
+                    break;
+                const int64_t start = std::max<int64_t>(0, chapter->start - offset);
+                const int64_t end = std::min(limit, chapter->end - offset);
+                AVChapter** grown = static_cast<AVChapter**>(
+                    av_realloc_array(context->chapters, context->nb_chapters + 1, sizeof(AVChapter*)));
+                if (!grown)
+                    throw FFmpegException("av_realloc fail");
+                context->chapters = grown;
+                AVChapter* copy = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+                if (!copy)
+                    throw FFmpegException("av_mallocz fail");
+                copy->id = chapter->id;
+                copy->time_base = chapter->time_base;
+                copy->start = start;
+                copy->end = end;
+                av_dict_copy(&copy->metadata, chapter->metadata, 0);
+                context->chapters[context->nb_chapters++] = copy;
+            }
+        }
+    }
+}
+
+void TCustomFFmpeg::WriteHeaders(TranscodeRun& run)
+{
+    const size_t count = m_joinMode ? 1 : m_outputs.size();
+    bool allRtp = true;
+    for (size_t f = 0; f < count; ++f) {
+        AVFormatContext* context = m_outputs[f]->Context();
+        if (avformat_write_header(context, nullptr) < 0) {
+            PrintStreamMapping(run);
+            const std::string message =
+                Format("Could not write header for output file #%d (incorrect codec parameters ?)", static_cast<int>(f));
+            Log(llError, message);
+            throw FFmpegException(message);
+        }
+        allRtp = allRtp && std::strcmp(context->oformat->name, "rtp") == 0;
+    }
+    if (allRtp) {
+        std::vector<AVFormatContext*> contexts;
+        for (size_t f = 0; f < count; ++f)
+            contexts.push_back(m_outputs[f]->Context());
+        char sdp[2048];
+        av_sdp_create(contexts.data(), static_cast<int>(contexts.size()), sdp, sizeof sdp);
+        std::string text(sdp);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        Log(llInfo, "SDP:\r\n" + text);
+    }
+}
+
+void TCustomFFmpeg::PrintStreamMapping(TranscodeRun& run)
+{
+    const size_t count = m_joinMode ? 1 : m_outputs.size();
+    for (size_t f = 0; f < count; ++f)
+        av_dump_format(m_outputs[f]->Context(), static_cast<int>(f), m_outputs[f]->Context()->url, 1);
+    if (m_opt.verbose < 0)
+        return;
+    Log(llVerbose, "Stream mapping:");
+    for (const TOutputStream& ost : run.osts) {
+        const TInputStream& source = run.ists[ost.sourceIndex];
+        std::string line = Format("  Stream #%d.%d -> #%d.%d (%s)", source.fileIndex, source.index,
+                                  m_joinMode ? 0 : ost.fileIndex, ost.index, TypeName(ost.codec->codec_type));
+        if (ost.syncIndex != ost.sourceIndex) {
+            const TInputStream& sync = run.ists[ost.syncIndex];
+            line += Format(" [sync #%d.%d (%s)]", sync.fileIndex, sync.index, TypeName(sync.st->codecpar->codec_type));
+        }
+        Log(llVerbose, line);
+    }
+}
+
+void TCustomFFmpeg::CloseRunCodecs(TranscodeRun& run)
+{
+    std::lock_guard lock(CodecLock());
+    const size_t count = m_joinMode ? run.groupSize : run.osts.size();
+    for (size_t n = 0; n < count; ++n) {
+        AVCodecContext* codec = run.osts[n].codec;
+        if (!run.osts[n].encodingNeeded)
+            continue;
+        av_freep(&codec->stats_in);
+        avcodec_close(codec);
+        std::erase(m_openedEncoders, codec);
+    }
+    for (TInputStream& ist : run.ists) {
+        if (!ist.decodingNeeded)
+            continue;
+        avcodec_close(ist.decoder);
+        std::erase(m_openedDecoders, ist.decoder);
+    }
+}
+
+}  // namespace vantrel
