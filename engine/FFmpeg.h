@@ -105,6 +105,8 @@ public:
     AVFormatContext* InputContext(int index) const { return m_inputs.at(index)->context.get(); }
     const TOptionState& Options() const { return m_opt; }
     const TGenericOptions& GenericOptions() const { return m_generic; }
+    const std::vector<TStreamMap>& StreamMaps() const { return m_streamMaps; }
+    const std::vector<TMetaDataMap>& MetaDataMaps() const { return m_metaDataMaps; }
     // True once a "vhook" option added a frame hook.
     bool FrameHooksActive() const { return !m_frameHooks.Empty(); }
 
