@@ -33,6 +33,8 @@ public:
 
     LogRecorder() : m_savedLevel(FFLogger().LogLevel())
     {
+        // Loading the set hooks the logger into the libraries' log, for their messages too.
+        EXPECT_TRUE(FFLoader().LoadLibrarySet(FFmpegLibrarySet));
         FFLogger().SetTriggerEventInMainThread(false);
         FFLogger().SetLogLevel(llVerbose);
         FFLogger().SetOnLog([this](TFFBaseComponent*, uint32_t, TLogLevel level, const std::string& text) {
