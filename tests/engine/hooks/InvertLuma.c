@@ -13,7 +13,7 @@ static int g_configured;
 static int g_processed;
 static int g_released;
 static int g_lastArgc;
-static char g_lastArgv[4][64];
+static char g_lastArgv[4][1024];
 
 int Configure(void** ctxp, int argc, char* argv[])
 {
