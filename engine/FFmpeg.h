@@ -103,6 +103,7 @@ public:
     int InputCount() const { return static_cast<int>(m_inputs.size()); }
     int OutputCount() const { return static_cast<int>(m_outputs.size()); }
     AVFormatContext* InputContext(int index) const { return m_inputs.at(index)->context.get(); }
+    AVFormatContext* OutputContext(int index) const { return m_outputs.at(index)->Context(); }
     const TOptionState& Options() const { return m_opt; }
     const TGenericOptions& GenericOptions() const { return m_generic; }
     const std::vector<TStreamMap>& StreamMaps() const { return m_streamMaps; }

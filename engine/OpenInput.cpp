@@ -60,6 +60,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     context->video_codec_id = forced[0] ? forced[0]->id : AV_CODEC_ID_NONE;
     context->audio_codec_id = forced[1] ? forced[1]->id : AV_CODEC_ID_NONE;
     context->subtitle_codec_id = forced[2] ? forced[2]->id : AV_CODEC_ID_NONE;
+    ApplyGenericFormatOptions(context, false);
     context->flags |= AVFMT_FLAG_NONBLOCK;
 
     // What the old pre-allocated parameter record carried, as demuxer options where offered.

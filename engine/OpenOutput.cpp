@@ -134,6 +134,7 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
     if (m_opt.loopOutput >= 0 && context->priv_data)
         av_opt_set_int(context->priv_data, "loop", m_opt.loopOutput, AV_OPT_SEARCH_CHILDREN);
     context->flags |= AVFMT_FLAG_NONBLOCK;
+    ApplyGenericFormatOptions(context, true);
     m_opt.streamIdMap.fill(0);
 
     m_outputs.push_back(file);

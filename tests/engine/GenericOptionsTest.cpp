@@ -166,3 +166,25 @@ TEST(GenericOptions, PrivateOptionsReachOnlyTheirEncoder)
     EXPECT_NE(av_dict_get(options, "x264-params", nullptr, 0), nullptr);
     av_dict_free(&options);
 }
+
+TEST(GenericOptions, InputsAndOutputsTakeTheContainerOptions)
+{
+    const std::string fixtures = VANTREL_FIXTURES_DIR;
+    const std::string output = std::string(VANTREL_BINARY_DIR) + "/generic-options-output.mpg";
+    auto job = MakeJob();
+    job->SetOption("probesize", "123456");  // a demuxing option
+    job->SetOption("packetsize", "2048");   // a muxing option
+    ASSERT_TRUE(job->OpenInput(fixtures + "/small.mp4")) << job->LastError();
+    EXPECT_EQ(job->InputContext(0)->probesize, 123456);
+    job->SetOption("target", "pal-dvd");
+    job->SetOption("f", "dvd");
+    ASSERT_EQ(job->OpenOutput(output, false), 1) << job->LastError();
+    AVFormatContext* context = job->OutputContext(0);
+    EXPECT_EQ(context->packet_size, 2048u);
+    EXPECT_EQ(context->probesize, 5000000);
+    int64_t muxRate = 0;
+    ASSERT_GE(av_opt_get_int(context->priv_data, "muxrate", 0, &muxRate), 0);
+    EXPECT_EQ(muxRate, 10080000);
+    job->Reset();  // closes the output, which was never written, so it goes
+    std::remove(output.c_str());
+}
