@@ -52,10 +52,10 @@ void TCustomFFmpeg::ApplyPreset(const std::string& option, const std::string& va
     if (value.empty())
         return;
     std::string presetName = value;
-    const char* builtin = nullptr;
+    const std::string* builtin = nullptr;
     if (option != "fpre") {
         if (const BuiltinPreset* preset = FindBuiltinPreset(value)) {
-            builtin = preset->text;
+            builtin = &preset->text;
         } else {
             const std::string& codec = option == "vpre"   ? m_opt.videoCodecName
                                        : option == "apre" ? m_opt.audioCodecName
@@ -63,7 +63,7 @@ void TCustomFFmpeg::ApplyPreset(const std::string& option, const std::string& va
             if (!codec.empty()) {
                 const std::string name = codec + "-" + value;
                 if (const BuiltinPreset* preset = FindBuiltinPreset(name)) {
-                    builtin = preset->text;
+                    builtin = &preset->text;
                     presetName = name;
                 }
             }
@@ -71,7 +71,7 @@ void TCustomFFmpeg::ApplyPreset(const std::string& option, const std::string& va
     }
     std::string text;
     if (builtin)
-        text = builtin;
+        text = *builtin;
     else if (!ReadPresetFile(value, text))
         throw FFmpegException(Format("Preset \"%s\" not found", value.c_str()));
 

@@ -2,18 +2,43 @@
 
 #include <strings.h>
 
+#include <vector>
+
 namespace vantrel {
 namespace {
 
+// Most presets end with the same rate-control and GOP block; the two ultrafast ones with scene-cut
+// detection off.
+enum CommonBlock { kNone, kCommon, kCommonSceneCutOff };
+
+const char* CommonBlockText(CommonBlock block)
+{
+    switch (block) {
+    case kCommon:
+        return "cmp=+chroma\ng=250\nkeyint_min=25\nsc_threshold=40\ni_qfactor=0.71\nqcomp=0.6\nqmin=10\nqmax=51\nqdiff=4";
+    case kCommonSceneCutOff:
+        return "cmp=+chroma\ng=250\nkeyint_min=25\nsc_threshold=0\ni_qfactor=0.71\nqcomp=0.6\nqmin=10\nqmax=51\nqdiff=4";
+    case kNone:
+        break;
+    }
+    return "";
+}
+
+struct PresetSource {
+    const char* name;
+    CommonBlock common;
+    const char* ownKeys;  // key=value lines separated by line feeds
+};
+
 // The texts of the libx264 wrapper of the libraries' 0.6 generation, kept as they were; the
 // keys that today's wrapper names differently are translated when a preset is applied.
-constexpr BuiltinPreset kPresets[] = {
-    {"libx264-baseline",
+constexpr PresetSource kSources[] = {
+    {"libx264-baseline", kNone,
      "coder=0\n"
      "bf=0\n"
      "flags2=-wpred-dct8x8\n"
      "wpredp=0"},
-    {"libx264-default",
+    {"libx264-default", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -26,17 +51,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=1\n"
      "flags2=+mixed_refs+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-fast",
+     "wpredp=2"},
+    {"libx264-fast", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -49,17 +65,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=1\n"
      "flags2=+bpyramid+mixed_refs+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-fast_firstpass",
+     "wpredp=2"},
+    {"libx264-fast_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -72,17 +79,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-faster",
+     "wpredp=2"},
+    {"libx264-faster", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -95,17 +93,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=1\n"
      "flags2=+bpyramid-mixed_refs+wpred+dct8x8+fastpskip\n"
-     "wpredp=1\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-faster_firstpass",
+     "wpredp=1"},
+    {"libx264-faster_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -118,17 +107,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip\n"
-     "wpredp=1\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-fastfirstpass",
+     "wpredp=1"},
+    {"libx264-fastfirstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partp4x4-partb8x8\n"
@@ -141,17 +121,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=0\n"
      "flags2=-bpyramid-wpred-mixed_refs-dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-hq",
+     "wpredp=2"},
+    {"libx264-hq", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -164,17 +135,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=1\n"
      "flags2=+wpred+mixed_refs+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-ipod320",
+     "wpredp=2"},
+    {"libx264-ipod320", kNone,
      "coder=0\n"
      "bf=0\n"
      "flags2=-wpred-dct8x8\n"
@@ -182,7 +144,7 @@ constexpr BuiltinPreset kPresets[] = {
      "level=13\n"
      "maxrate=768000\n"
      "bufsize=3000000"},
-    {"libx264-ipod640",
+    {"libx264-ipod640", kNone,
      "coder=0\n"
      "bf=0\n"
      "refs=1\n"
@@ -191,7 +153,7 @@ constexpr BuiltinPreset kPresets[] = {
      "level=30\n"
      "maxrate=10000000\n"
      "bufsize=10000000"},
-    {"libx264-lossless_fast",
+    {"libx264-lossless_fast", kCommon,
      "coder=0\n"
      "flags=+loop\n"
      "partitions=-parti8x8+parti4x4+partp8x8-partp4x4-partb8x8\n"
@@ -202,17 +164,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "flags2=+fastpskip\n"
      "wpredp=0\n"
-     "cqp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-lossless_max",
+     "cqp=0"},
+    {"libx264-lossless_max", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4-partb8x8\n"
@@ -224,17 +177,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "flags2=+mixed_refs+dct8x8+fastpskip\n"
      "wpredp=2\n"
-     "cqp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-lossless_medium",
+     "cqp=0"},
+    {"libx264-lossless_medium", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8+parti4x4+partp8x8+partp4x4-partb8x8\n"
@@ -245,17 +189,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "flags2=+fastpskip\n"
      "wpredp=2\n"
-     "cqp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-lossless_slow",
+     "cqp=0"},
+    {"libx264-lossless_slow", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4-partb8x8\n"
@@ -267,17 +202,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "flags2=+dct8x8+fastpskip\n"
      "wpredp=2\n"
-     "cqp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-lossless_slower",
+     "cqp=0"},
+    {"libx264-lossless_slower", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4-partb8x8\n"
@@ -289,17 +215,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "flags2=+mixed_refs+dct8x8+fastpskip\n"
      "wpredp=2\n"
-     "cqp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-lossless_ultrafast",
+     "cqp=0"},
+    {"libx264-lossless_ultrafast", kCommon,
      "coder=0\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partp4x4-partb8x8\n"
@@ -309,19 +226,10 @@ constexpr BuiltinPreset kPresets[] = {
      "b_strategy=1\n"
      "directpred=1\n"
      "flags2=+fastpskip\n"
-     "cqp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-main",
+     "cqp=0"},
+    {"libx264-main", kNone,
      "flags2=-dct8x8"},
-    {"libx264-max",
+    {"libx264-max", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4+partb8x8\n"
@@ -334,17 +242,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=2\n"
      "flags2=+wpred+mixed_refs+dct8x8-fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-medium",
+     "wpredp=2"},
+    {"libx264-medium", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -357,17 +256,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=1\n"
      "flags2=+bpyramid+mixed_refs+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-medium_firstpass",
+     "wpredp=2"},
+    {"libx264-medium_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -380,17 +270,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-normal",
+     "wpredp=2"},
+    {"libx264-normal", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -403,17 +284,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=0\n"
      "flags2=+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-placebo",
+     "wpredp=2"},
+    {"libx264-placebo", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4+partb8x8\n"
@@ -426,17 +298,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=2\n"
      "flags2=+bpyramid+mixed_refs+wpred+dct8x8-fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-placebo_firstpass",
+     "wpredp=2"},
+    {"libx264-placebo_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4+partb8x8\n"
@@ -449,17 +312,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=2\n"
      "flags2=+bpyramid+mixed_refs+wpred+dct8x8-fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-slow",
+     "wpredp=2"},
+    {"libx264-slow", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -472,17 +326,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=1\n"
      "flags2=+bpyramid+mixed_refs+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-slow_firstpass",
+     "wpredp=2"},
+    {"libx264-slow_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -495,17 +340,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-slower",
+     "wpredp=2"},
+    {"libx264-slower", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4+partb8x8\n"
@@ -518,17 +354,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=2\n"
      "flags2=+bpyramid+mixed_refs+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-slower_firstpass",
+     "wpredp=2"},
+    {"libx264-slower_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -541,17 +368,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-slowfirstpass",
+     "wpredp=2"},
+    {"libx264-slowfirstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -564,17 +382,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=0\n"
      "flags2=+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-superfast",
+     "wpredp=2"},
+    {"libx264-superfast", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4-partp8x8-partb8x8\n"
@@ -587,17 +396,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred+dct8x8+fastpskip-mbtree\n"
-     "wpredp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-superfast_firstpass",
+     "wpredp=0"},
+    {"libx264-superfast_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -610,17 +410,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip-mbtree\n"
-     "wpredp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-ultrafast",
+     "wpredp=0"},
+    {"libx264-ultrafast", kCommonSceneCutOff,
      "coder=0\n"
      "flags=-loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -633,17 +424,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=-bpyramid-mixed_refs-wpred-dct8x8+fastpskip-mbtree\n"
-     "wpredp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=0\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-ultrafast_firstpass",
+     "wpredp=0"},
+    {"libx264-ultrafast_firstpass", kCommonSceneCutOff,
      "coder=0\n"
      "flags=-loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -656,17 +438,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=-bpyramid-mixed_refs-wpred-dct8x8+fastpskip-mbtree\n"
-     "wpredp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=0\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-veryfast",
+     "wpredp=0"},
+    {"libx264-veryfast", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partb8x8\n"
@@ -679,17 +452,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred+dct8x8+fastpskip-mbtree\n"
-     "wpredp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-veryfast_firstpass",
+     "wpredp=0"},
+    {"libx264-veryfast_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -702,17 +466,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=1\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip-mbtree\n"
-     "wpredp=0\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-veryslow",
+     "wpredp=0"},
+    {"libx264-veryslow", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=+parti8x8+parti4x4+partp8x8+partp4x4+partb8x8\n"
@@ -725,17 +480,8 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=2\n"
      "flags2=+bpyramid+mixed_refs+wpred+dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
-    {"libx264-veryslow_firstpass",
+     "wpredp=2"},
+    {"libx264-veryslow_firstpass", kCommon,
      "coder=1\n"
      "flags=+loop\n"
      "partitions=-parti8x8-parti4x4-partp8x8-partb8x8\n"
@@ -748,25 +494,32 @@ constexpr BuiltinPreset kPresets[] = {
      "directpred=3\n"
      "trellis=0\n"
      "flags2=+bpyramid-mixed_refs+wpred-dct8x8+fastpskip\n"
-     "wpredp=2\n"
-     "cmp=+chroma\n"
-     "g=250\n"
-     "keyint_min=25\n"
-     "sc_threshold=40\n"
-     "i_qfactor=0.71\n"
-     "qcomp=0.6\n"
-     "qmin=10\n"
-     "qmax=51\n"
-     "qdiff=4"},
+     "wpredp=2"},
 };
+
+std::vector<BuiltinPreset> MakePresets()
+{
+    std::vector<BuiltinPreset> presets;
+    for (const PresetSource& source : kSources) {
+        std::string text = source.ownKeys;
+        if (source.common != kNone)
+            text += std::string("\n") + CommonBlockText(source.common);
+        presets.push_back({source.name, std::move(text)});
+    }
+    return presets;
+}
 
 }  // namespace
 
-std::span<const BuiltinPreset> BuiltinPresets() { return kPresets; }
+std::span<const BuiltinPreset> BuiltinPresets()
+{
+    static const std::vector<BuiltinPreset> presets = MakePresets();
+    return presets;
+}
 
 const BuiltinPreset* FindBuiltinPreset(const std::string& name)
 {
-    for (const BuiltinPreset& preset : kPresets)
+    for (const BuiltinPreset& preset : BuiltinPresets())
         if (strcasecmp(preset.name, name.c_str()) == 0)
             return &preset;
     return nullptr;

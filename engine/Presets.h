@@ -8,7 +8,7 @@ namespace vantrel {
 
 struct BuiltinPreset {
     const char* name;
-    const char* text;  // key=value lines separated by line feeds
+    std::string text;  // key=value lines separated by line feeds
 };
 
 std::span<const BuiltinPreset> BuiltinPresets();

@@ -67,18 +67,22 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
             SetOption("aspect", aspect);
         }
     };
+    // What the disc targets share: codecs, container, frame size and rate, GOP size.
+    auto discBasics = [&](const char* videoCodec, const char* audioCodec, const char* palSize, const char* otherSize) {
+        SetOption("vcodec", videoCodec);
+        SetOption("acodec", audioCodec);
+        SetOption("f", target);
+        SetOption("s", pal ? palSize : otherSize);
+        SetOption("r", frameRate);
+        SetGenericOption("g", gop);
+    };
     auto atLeastStereo = [this] {
         if (m_opt.audioChannels == 1)
             m_opt.audioChannels = 2;
     };
 
     if (target == "vcd") {
-        SetOption("vcodec", "mpeg1video");
-        SetOption("acodec", "mp2");
-        SetOption("f", "vcd");
-        SetOption("s", pal ? "352x288" : "352x240");
-        SetOption("r", frameRate);
-        SetGenericOption("g", gop);
+        discBasics("mpeg1video", "mp2", "352x288", "352x240");
         SetGenericOption("b", "1150000");
         SetGenericOption("maxrate", "1150000");
         SetGenericOption("minrate", "1150000");
@@ -92,12 +96,7 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         m_opt.muxPreload = 0.44f;
         assumeAspect("4:3");
     } else if (target == "svcd") {
-        SetOption("vcodec", "mpeg2video");
-        SetOption("acodec", "mp2");
-        SetOption("f", "svcd");
-        SetOption("s", pal ? "480x576" : "480x480");
-        SetOption("r", frameRate);
-        SetGenericOption("g", gop);
+        discBasics("mpeg2video", "mp2", "480x576", "480x480");
         SetGenericOption("b", "2040000");
         SetGenericOption("maxrate", "2516000");
         SetGenericOption("minrate", "0");
@@ -110,12 +109,7 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         atLeastStereo();
         assumeAspect("4:3");
     } else if (target == "dvd") {
-        SetOption("vcodec", "mpeg2video");
-        SetOption("acodec", "ac3");
-        SetOption("f", "dvd");
-        SetOption("s", pal ? "720x576" : "720x480");
-        SetOption("r", frameRate);
-        SetGenericOption("g", gop);
+        discBasics("mpeg2video", "ac3", "720x576", "720x480");
         SetGenericOption("b", "6000000");
         SetGenericOption("maxrate", "9000000");
         SetGenericOption("minrate", "0");

@@ -37,7 +37,7 @@ private:
     std::string m_path;
 };
 
-std::map<std::string, std::string> PresetKeys(const char* text)
+std::map<std::string, std::string> PresetKeys(const std::string& text)
 {
     std::map<std::string, std::string> keys;
     std::istringstream lines(text);
