@@ -25,28 +25,12 @@ void OnInterrupt(int)
         g_job->Stop(false);
 }
 
-// Options that take no value on the command line, as in the classic transcoder; they are set to "1".
-constexpr const char* kFlagOptions[] = {
-    "L", "h", "version", "formats", "codecs", "bsfs", "protocols", "filters", "y", "benchmark", "dump", "hex",
-    "re", "loop_input", "copyts", "shortest", "xerror", "isync", "copyinkf", "intra", "vn", "sameq",
-    "deinterlace", "psnr", "vstats", "qphist", "force_fps", "an", "sn", "newvideo", "newaudio", "newsubtitle",
-};
-
-bool IsFlagOption(const std::string& name)
-{
-    for (const char* flag : kFlagOptions)
-        if (name == flag)
-            return true;
-    return false;
-}
-
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: vantrel-transcode [-NAME VALUE]... -i INPUT [-NAME VALUE]... OUTPUT...\n"
                  "  -i FILE       open an input file\n"
                  "  -NAME VALUE   set an option (for example -vcodec copy, -t 10, -ss 5, -map 0.1, -f mp4)\n"
-                 "  -FLAG         an option without a value (for example -vn, -an, -shortest, -newaudio)\n"
                  "  -join 1       the next output concatenates every input opened so far\n"
                  "  OUTPUT        open an output file\n");
     return 2;
@@ -78,9 +62,7 @@ int main(int argc, char** argv)
     try {
         for (int a = 1; a < argc; ++a) {
             const std::string argument = argv[a];
-            if (argument.size() > 1 && argument[0] == '-' && IsFlagOption(argument.substr(1))) {
-                job.SetOption(argument.substr(1), "1");
-            } else if (argument.size() > 1 && argument[0] == '-') {
+            if (argument.size() > 1 && argument[0] == '-') {
                 if (a + 1 >= argc) {
                     std::fprintf(stderr, "Missing value for option %s\n", argument.c_str());
                     return 2;
