@@ -154,6 +154,16 @@ void TCustomFFmpeg::SetOption(const std::string& name, const std::string& value)
         (name[0] == 'v' ? m_opt.videoBitstreamFilters
          : name[0] == 'a' ? m_opt.audioBitstreamFilters : m_opt.subtitleBitstreamFilters)
             .push_back(filterName);
+    } else if (name == "newvideo" || name == "newaudio" || name == "newsubtitle") {
+        if (m_outputs.empty())
+            throw FFmpegException("At least one output file must be specified");
+        OutputFile& last = *m_outputs.back();
+        if (name == "newvideo")
+            NewVideoStream(last);
+        else if (name == "newaudio")
+            NewAudioStream(last);
+        else
+            NewSubtitleStream(last);
     } else if (name == "vol") {
         SetVolume(ParseInt(name, value));
     }

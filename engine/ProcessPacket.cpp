@@ -129,12 +129,30 @@ void TCustomFFmpeg::WritePacket(TranscodeRun&, TOutputStream& ost, AVPacket* pac
         packets = std::move(filtered);
     }
 
+    const AVFormatContext* context = ost.file->Context();
     for (AVPacketPtr& out : packets) {
+        av_packet_rescale_ts(out.get(), out->time_base.num ? out->time_base : ost.st->time_base, ost.st->time_base);
+        out->time_base = ost.st->time_base;
+        // Muxers refuse decreasing decoding times, which joined inputs and damaged streams can
+        // produce: move such a packet just after its predecessor rather than failing the job.
+        int64_t& lastDts = ost.settings->lastDts;
+        if (out->dts != AV_NOPTS_VALUE && lastDts != AV_NOPTS_VALUE &&
+            !(context->oformat->flags & AVFMT_NOTIMESTAMPS)) {
+            const int64_t minimum = lastDts + ((context->oformat->flags & AVFMT_TS_NONSTRICT) ? 0 : 1);
+            if (out->dts < minimum) {
+                LogF(llWarning, "Non-monotonous DTS in output stream %d:%d; previous: %lld, current: %lld; changing to %lld.",
+                     ost.fileIndex, ost.index, static_cast<long long>(lastDts), static_cast<long long>(out->dts),
+                     static_cast<long long>(minimum));
+                if (out->pts != AV_NOPTS_VALUE && out->pts >= out->dts)
+                    out->pts = std::max(out->pts, minimum);
+                out->dts = minimum;
+            }
+        }
+        if (out->dts != AV_NOPTS_VALUE)
+            lastDts = out->dts;
         const int64_t start = out->pts != AV_NOPTS_VALUE ? out->pts : out->dts;
         if (start != AV_NOPTS_VALUE) {
-            const int64_t end = av_rescale_q(start + out->duration, out->time_base.num ? out->time_base : ost.st->time_base,
-                                             ost.st->time_base);
-            ost.settings->ptsCounter = std::max(ost.settings->ptsCounter, end);
+            ost.settings->ptsCounter = std::max(ost.settings->ptsCounter, start + out->duration);
         }
         out->stream_index = ost.index;
         if (const int result = av_interleaved_write_frame(ost.file->Context(), out.get()); result < 0)
