@@ -111,6 +111,7 @@ TJobOptions SettingsToEngineOptions(const TOutputSettings& settings, const std::
     output.FrameAspect = settings.Aspect;
     if (settings.VideoBitrate != BitrateNotGiven)
         output.VideoBitRate = settings.VideoBitrate;
+    // -1000 and -2000 both leave the audio bit rate to the engine.
     if (settings.AudioBitrate != BitrateAutomatic && settings.AudioBitrate != -2000)
         output.AudioBitRate = settings.AudioBitrate;
     output.VideoFilters = settings.VideoFilters;

@@ -1,8 +1,8 @@
 // TFormatChooser: the view-independent model of the format chooser "选择转换格式".
 #pragma once
 
+#include "profiles/MessageBox.h"
 #include "profiles/OutputSettings.h"
-#include "profiles/SettingsDialog.h"
 
 #include <array>
 #include <functional>
@@ -35,7 +35,7 @@ public:
     bool Visible() const { return m_visible; }
 
     int ActivePage() const { return m_activePage; }
-    std::optional<int> SelectedPosition(int page) const { return m_selected[page]; }
+    std::optional<int> SelectedPosition(int page) const { return m_selected.at(page); }
 
     // Switching pages selects the new page's first entry.
     void SwitchToPage(int page);

@@ -87,7 +87,7 @@ void TSettingsDialog::ProbeSourceDuration()
 void TSettingsDialog::UserSelects(BoxId box, int index)
 {
     TChoiceBox& chosen = MutableBox(box);
-    if (index < 0 || index >= static_cast<int>(chosen.Items.size()))
+    if (!chosen.Enabled || index < 0 || index >= static_cast<int>(chosen.Items.size()))
         return;
     chosen.Selected = index;
     if (box != BoxId::VideoEncoder)
@@ -113,7 +113,7 @@ bool TSettingsDialog::FilterTimeFieldKey(char32_t key)
     return false;
 }
 
-ConfirmOutcome TSettingsDialog::Confirm()
+ConfirmOutcome TSettingsDialog::ConfirmSettings()
 {
     if (!m_filled)
         return ConfirmOutcome::StaysOpen;

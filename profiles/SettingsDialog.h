@@ -4,6 +4,7 @@
 #include "profiles/ComponentOptions.h"
 #include "profiles/CutFields.h"
 #include "profiles/DialogBoxes.h"
+#include "profiles/MessageBox.h"
 #include "profiles/OutputSettings.h"
 
 #include <array>
@@ -11,14 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace vantrel {
-
-inline constexpr std::string_view MessageTitle = "提示";
-
-// Shows an information message box with a title.
-using ShowMessageFunction = std::function<void(std::string_view text, std::string_view title)>;
 
 // What the dialog needs from outside the profiles: a duration probe of the source (opened as the
 // conversion component opens it; the duration in microseconds, or nothing when it cannot be
@@ -53,16 +48,17 @@ public:
     const std::string& DiscTarget() const { return m_discTarget; }
     bool AudioOnly() const { return m_audioOnly; }
 
-    // The user picks an item. A pick in the video encoder box runs the codec-change rule.
+    // The user picks an item of an enabled box. A pick in the video encoder box runs the
+    // codec-change rule.
     void UserSelects(BoxId box, int index);
     void SetFilterChecked(FilterBox filter, bool checked);
     // The key filter of the six time fields: true when the key may be typed; otherwise the
     // refusal message is shown.
     bool FilterTimeFieldKey(char32_t key);
 
-    // "确定": ConfirmSettings, then the cut checks. Stays open without writing anything when the
-    // boxes were never filled (a FormatType without a row).
-    ConfirmOutcome Confirm();
+    // "确定": the chosen items into OutputSettings, then the cut checks. Stays open without
+    // writing anything when the boxes were never filled (a FormatType without a row).
+    ConfirmOutcome ConfirmSettings();
 
 private:
     TChoiceBox& MutableBox(BoxId box) { return m_boxes[static_cast<int>(box)]; }

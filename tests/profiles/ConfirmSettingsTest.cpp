@@ -62,7 +62,7 @@ TEST(ConfirmSettings, DefaultsOfSelectedFormats)
     for (const auto& c : cases) {
         DialogHarness h;
         h.ShowFor(c.formatType);
-        EXPECT_EQ(h.dialog.Confirm(), ConfirmOutcome::Closed) << c.formatType;
+        EXPECT_EQ(h.dialog.ConfirmSettings(), ConfirmOutcome::Closed) << c.formatType;
         EXPECT_EQ(Read(h.settings), c.expected) << c.formatType;
         EXPECT_EQ(h.settings.CutLength, -1) << "not written without a cut";
     }
@@ -73,14 +73,14 @@ TEST(ConfirmSettings, OtherChoicesOfTheBoxes)
     DialogHarness h;
     h.ShowFor(209);
     h.dialog.UserSelects(BoxId::AudioBitrate, 5);  // "7.95"
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     EXPECT_EQ(h.settings.AudioBitrate, 7950);
 
     h.ShowFor(19);
     h.dialog.UserSelects(BoxId::VideoEncoder, 1);  // "NTSC_DVD视频压缩器"
     h.dialog.UserSelects(BoxId::Volume, 20);       // "音量增加1倍": the preset keeps the volume
     h.dialog.UserSelects(BoxId::AudioEncoder, 1);  // "Flac音频编码器"
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     EXPECT_EQ(h.settings.TvStandard, "NTSC");
     EXPECT_EQ(h.settings.OutputFile, "/out/a_NTSC.mpg");
     EXPECT_EQ(h.settings.Volume, "512");
@@ -92,7 +92,7 @@ TEST(ConfirmSettings, OtherChoicesOfTheBoxes)
     h.dialog.UserSelects(BoxId::FrameRate, 0);     // "保持原帧速率"
     h.dialog.UserSelects(BoxId::Aspect, 1);
     h.dialog.UserSelects(BoxId::Channels, 1);
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     EXPECT_EQ(h.settings.VideoCodec, "mpeg4");
     EXPECT_EQ(h.settings.VideoTag, "XVID");
     EXPECT_EQ(h.settings.FrameSize, "");
@@ -118,7 +118,7 @@ TEST(ConfirmSettings, FilterChain)
         h.dialog.SetFilterChecked(FilterBox::HorizontalFlip, c.hflip);
         h.dialog.SetFilterChecked(FilterBox::VerticalFlip, c.vflip);
         h.dialog.SetFilterChecked(FilterBox::Negative, c.negate);
-        h.dialog.Confirm();
+        h.dialog.ConfirmSettings();
         EXPECT_EQ(h.settings.VideoFilters, c.chain);
     }
 }
@@ -132,7 +132,7 @@ TEST(ConfirmSettings, CutWithinTheSource)
     cut.SetField(TimeField::StartSeconds, "10");
     cut.SetField(TimeField::StopMinutes, "01");
     cut.SetField(TimeField::StopSeconds, "00");
-    EXPECT_EQ(h.dialog.Confirm(), ConfirmOutcome::Closed);
+    EXPECT_EQ(h.dialog.ConfirmSettings(), ConfirmOutcome::Closed);
     EXPECT_EQ(h.settings.CutStart, 10000);
     EXPECT_EQ(h.settings.CutLength, 50000);
     EXPECT_EQ(h.settings.CutMode, "Select");
@@ -167,7 +167,7 @@ TEST(ConfirmSettings, CutChecks)
             cut.SetField(static_cast<TimeField>(i), c.start[i]);
             cut.SetField(static_cast<TimeField>(3 + i), c.stop[i]);
         }
-        const ConfirmOutcome outcome = h.dialog.Confirm();
+        const ConfirmOutcome outcome = h.dialog.ConfirmSettings();
         if (c.message == nullptr) {
             EXPECT_EQ(outcome, ConfirmOutcome::Closed);
             EXPECT_TRUE(h.messages.empty());
@@ -187,7 +187,7 @@ TEST(ConfirmSettings, EmptyTimeFieldsBecomeZeros)
     h.ShowFor(500);
     h.dialog.Cut().AllowChecked = true;
     h.dialog.Cut().SetField(TimeField::StartMinutes, "");
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     EXPECT_EQ(h.dialog.Cut().Field(TimeField::StartMinutes), "00");
 }
 
@@ -199,17 +199,17 @@ TEST(ConfirmSettings, SecondConfirmAfterACutMessageGivesTheSameValues)
     once.dialog.Cut().AllowChecked = true;
     once.dialog.Cut().SetField(TimeField::StopSeconds, "40");
     once.dialog.Cut().SetField(TimeField::StopMinutes, "00");
-    ASSERT_EQ(once.dialog.Confirm(), ConfirmOutcome::Closed);
+    ASSERT_EQ(once.dialog.ConfirmSettings(), ConfirmOutcome::Closed);
 
     DialogHarness twice;
     twice.ShowFor(1);
     twice.dialog.SetFilterChecked(FilterBox::VerticalFlip, true);
     twice.dialog.Cut().AllowChecked = true;
     twice.dialog.Cut().SetField(TimeField::StopMinutes, "05");  // past the 90 s source
-    ASSERT_EQ(twice.dialog.Confirm(), ConfirmOutcome::StaysOpen);
+    ASSERT_EQ(twice.dialog.ConfirmSettings(), ConfirmOutcome::StaysOpen);
     twice.dialog.Cut().SetField(TimeField::StopMinutes, "00");
     twice.dialog.Cut().SetField(TimeField::StopSeconds, "40");
-    ASSERT_EQ(twice.dialog.Confirm(), ConfirmOutcome::Closed);
+    ASSERT_EQ(twice.dialog.ConfirmSettings(), ConfirmOutcome::Closed);
 
     EXPECT_EQ(Read(twice.settings), Read(once.settings));
     EXPECT_EQ(twice.settings.VideoFilters, "vflip");
@@ -222,7 +222,7 @@ TEST(ConfirmSettings, ConfirmWithoutFilledBoxesWritesNothing)
     DialogHarness h;
     h.ShowFor(210);
     EXPECT_TRUE(h.dialog.Box(BoxId::VideoEncoder).Items.empty());
-    EXPECT_EQ(h.dialog.Confirm(), ConfirmOutcome::StaysOpen);
+    EXPECT_EQ(h.dialog.ConfirmSettings(), ConfirmOutcome::StaysOpen);
     EXPECT_EQ(h.settings.VideoBitrate, -1);
     EXPECT_EQ(h.settings.CutMode, "");
 }

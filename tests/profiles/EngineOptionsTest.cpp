@@ -55,7 +55,7 @@ TEST(EngineOptions, ConfirmedDefaultsOfFormat1)
     DialogHarness h;
     h.ShowFor(1);
     h.dialog.SetFilterChecked(FilterBox::Negative, true);
-    ASSERT_EQ(h.dialog.Confirm(), ConfirmOutcome::Closed);
+    ASSERT_EQ(h.dialog.ConfirmSettings(), ConfirmOutcome::Closed);
     const TJobOptions job = SettingsToEngineOptions(h.settings, "/out/a(New_1).avi", AddMode::SingleFile);
     EXPECT_EQ(job.Input.FileName, "/clips/a.m2ts");
     EXPECT_EQ(job.Input.StartTime, 0);
@@ -87,7 +87,7 @@ TEST(EngineOptions, FormatsWithSentinelsPresetsAndDiscTargets)
 {
     DialogHarness h;
     h.ShowFor(15);
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     TOutputOptions o = SettingsToEngineOptions(h.settings, "/out/a.rm", AddMode::SingleFile).Output;
     EXPECT_EQ(o.VideoCodec, "rv10");
     EXPECT_EQ(o.AudioCodec, "");
@@ -98,7 +98,7 @@ TEST(EngineOptions, FormatsWithSentinelsPresetsAndDiscTargets)
     h.ShowFor(19);
     h.dialog.UserSelects(BoxId::VideoEncoder, 1);  // NTSC
     h.dialog.UserSelects(BoxId::Volume, 0);        // "无声音"
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     o = SettingsToEngineOptions(h.settings, h.settings.OutputFile, AddMode::SingleFile).Output;
     EXPECT_EQ(o.Target, 3);
     EXPECT_EQ(o.TargetNorm, 2);
@@ -107,7 +107,7 @@ TEST(EngineOptions, FormatsWithSentinelsPresetsAndDiscTargets)
     EXPECT_EQ(o.VideoCodec, "");
 
     h.ShowFor(209);
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     o = SettingsToEngineOptions(h.settings, h.settings.OutputFile, AddMode::SingleFile).Output;
     EXPECT_TRUE(o.VideoDisable);
     EXPECT_EQ(o.AudioCodec, "libopencore_amrnb");
@@ -116,7 +116,7 @@ TEST(EngineOptions, FormatsWithSentinelsPresetsAndDiscTargets)
 
     h.ShowFor(500);
     h.dialog.UserSelects(BoxId::VideoEncoder, 2);  // H264
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     o = SettingsToEngineOptions(h.settings, h.settings.OutputFile, AddMode::SingleFile).Output;
     EXPECT_EQ(o.VideoCodec, "libx264");
     EXPECT_EQ(o.VideoPreset, "libx264-default");
@@ -124,7 +124,7 @@ TEST(EngineOptions, FormatsWithSentinelsPresetsAndDiscTargets)
     EXPECT_EQ(o.FrameSize, "1280*720");
 
     h.ShowFor(23);
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     o = SettingsToEngineOptions(h.settings, h.settings.OutputFile, AddMode::SingleFile).Output;
     EXPECT_EQ(o.FileFormat, "asf");
     EXPECT_EQ(o.VideoCodec, "msmpeg4");
@@ -159,7 +159,7 @@ TEST(EngineOptions, CodecRuleForTags)
     h.ShowFor(4);
     h.dialog.UserSelects(BoxId::VideoEncoder, 1);
     ASSERT_EQ(h.Text(BoxId::VideoEncoder), "Divx 5 视频压缩器");
-    h.dialog.Confirm();
+    h.dialog.ConfirmSettings();
     const TOutputOptions o = SettingsToEngineOptions(h.settings, h.settings.OutputFile, AddMode::SingleFile).Output;
     EXPECT_EQ(o.VideoCodec, "mpeg4");
     EXPECT_EQ(o.VideoTag, "");
@@ -173,7 +173,7 @@ TEST(EngineOptions, CutTimesForSingleFilesAndBatches)
     h.dialog.Cut().SetField(TimeField::StartSeconds, "10");
     h.dialog.Cut().SetField(TimeField::StopMinutes, "00");
     h.dialog.Cut().SetField(TimeField::StopSeconds, "40");
-    ASSERT_EQ(h.dialog.Confirm(), ConfirmOutcome::Closed);
+    ASSERT_EQ(h.dialog.ConfirmSettings(), ConfirmOutcome::Closed);
 
     TJobOptions single = SettingsToEngineOptions(h.settings, "/out/a.avi", AddMode::SingleFile);
     EXPECT_EQ(single.Input.StartTime, 10'000'000);
