@@ -1,5 +1,7 @@
 #include "FFUtils.h"
 
+#include "TextFormat.h"
+
 extern "C" {
 #include <libavutil/error.h>
 }
@@ -10,13 +12,6 @@ extern "C" {
 
 namespace vantrel {
 namespace {
-
-std::string Format(const char* format, auto... args)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
-}
 
 std::string_view Trim(std::string_view text)
 {
@@ -54,7 +49,7 @@ std::string ErrorCodeText(int errorCode)
     case AVERROR(ENOENT):
         return "No such file or directory";
     default:
-        return Format("Error number %d occurred", errorCode);
+        return FormatText("Error number %d occurred", errorCode);
     }
 }
 
@@ -88,8 +83,8 @@ std::string CodecName(AVCodecID id, uint32_t codecTag, bool encoder)
     for (char c : bytes)
         printable = printable && c >= 32 && c <= 126;
     if (printable)
-        return Format("%c%c%c%c / 0x%04X", bytes[0], bytes[1], bytes[2], bytes[3], codecTag);
-    return Format("0x%04x", codecTag);
+        return FormatText("%c%c%c%c / 0x%04X", bytes[0], bytes[1], bytes[2], bytes[3], codecTag);
+    return FormatText("0x%04x", codecTag);
 }
 
 std::string CodecName(const AVCodecContext* context, bool encoder)
@@ -107,7 +102,7 @@ std::string DurationText(int64_t t)
     if (t == AV_NOPTS_VALUE)
         return "N/A";
     const int64_t seconds = t / 1000000;
-    return Format("%.2lld:%.2lld:%.2lld.%.3lld", static_cast<long long>(seconds / 60 / 60),
+    return FormatText("%.2lld:%.2lld:%.2lld.%.3lld", static_cast<long long>(seconds / 60 / 60),
                   static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60),
                   static_cast<long long>((t % 1000000) * 1000 / 1000000));
 }
@@ -115,12 +110,12 @@ std::string DurationText(int64_t t)
 std::string SizeText(int64_t n)
 {
     if (n > 1073741824)
-        return Format("%.2f GB", n / 1073741824.0);
+        return FormatText("%.2f GB", n / 1073741824.0);
     if (n > 1048576)
-        return Format("%.2f MB", n / 1048576.0);
+        return FormatText("%.2f MB", n / 1048576.0);
     if (n > 1024)
-        return Format("%.2f KB", n / 1024.0);
-    return Format("%lld Byte", static_cast<long long>(n));
+        return FormatText("%.2f KB", n / 1024.0);
+    return FormatText("%lld Byte", static_cast<long long>(n));
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "FFmpegLoader.h"
 #include "LogList.h"
+#include "TextFormat.h"
 #include "base/MainThread.h"
 
 extern "C" {
@@ -80,20 +81,6 @@ std::string ObjectPrefix(void* object)
     std::snprintf(prefix, sizeof prefix, "[%s @ %08llX]", name ? name : "",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)));
     return prefix;
-}
-
-std::string FormatText(const char* format, va_list args)
-{
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<size_t>(length));
-    return text;
 }
 
 // Parses the whole of `text` as a decimal integer, or throws std::invalid_argument.
@@ -277,7 +264,7 @@ void TFFLogger::LogFormatV(const void* sender, TLogLevel level, const char* form
         if (!m_impl->onLog)
             return;
     }
-    LogMessage(sender, level, FormatText(format, args));
+    LogMessage(sender, level, FormatTextV(format, args));
 }
 
 void TFFLogger::LogFormat(const void* sender, TLogLevel level, const char* format, ...)
