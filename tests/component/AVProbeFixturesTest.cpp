@@ -1,5 +1,6 @@
 // The probe on every test medium, checked against ffprobe on the same file.
 #include "LogCapture.h"
+#include "TestMedia.h"
 
 #include "component/AVProbe.h"
 #include "component/FFUtils.h"
@@ -17,35 +18,9 @@
 #include <vector>
 
 using namespace vantrel;
+using namespace vantrel::test;
 
 namespace {
-
-std::string FixturePath(const std::string& name) { return std::string(VANTREL_FIXTURES_DIR) + "/" + name; }
-
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs a shell command; returns its standard output and sets `status` to its exit status.
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, read);
-    status = pclose(pipe);
-    return output;
-}
 
 // ffprobe's view of a file as key -> value ("format_duration" -> "5.000000",
 // "streams_stream_0_codec_name" -> "h264").
@@ -79,12 +54,8 @@ std::map<std::string, std::string> FFprobe(const std::string& path)
 
 std::vector<std::string> Lines(const std::string& text)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
-    return lines;
+    EXPECT_TRUE(text.ends_with("\r\n")) << "every line ends with CR LF";
+    return test::SplitLines(text);
 }
 
 const std::string* LineStartingWith(const std::vector<std::string>& lines, const std::string& start)
@@ -114,7 +85,7 @@ class ProbeFixture : public testing::TestWithParam<const char*> {};
 
 TEST_P(ProbeFixture, AgreesWithFFprobe)
 {
-    test::LogCapture log;
+    LogCapture log;
     const std::string path = FixturePath(GetParam());
     auto expected = FFprobe(path);
     ASSERT_FALSE(expected.empty()) << "ffprobe could not read " << path;
@@ -186,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Media, ProbeFixture,
 // probing them again on the same probe is as safe as the first time.
 TEST(ProbeBrokenFiles, FailLikeFFprobeWithTheFileNameInTheError)
 {
-    test::LogCapture log;
+    LogCapture log;
     TAVProbe probe;
     for (const char* name : {"truncated.mts", "truncated.mp4", "empty.mp4", "text.mp4"}) {
         const std::string path = FixturePath(name);

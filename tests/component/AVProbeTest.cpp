@@ -1,5 +1,6 @@
 // The probe's rules and failures: stream lines of hand-made containers, error reports, sizes.
 #include "LogCapture.h"
+#include "TestMedia.h"
 
 #include "component/AVProbe.h"
 #include "component/AVPtr.h"
@@ -15,20 +16,12 @@
 #include <sys/stat.h>
 
 using namespace vantrel;
+using vantrel::test::FixturePath;
 using vantrel::test::LogCapture;
 
 namespace {
 
-std::string FixturePath(const std::string& name) { return std::string(VANTREL_FIXTURES_DIR) + "/" + name; }
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return test::SplitLines(text); }
 
 // A container with one 320x240 H.264 video stream, as a demuxer of `formatName` would describe it.
 AVFormatContextPtr VideoContext(const char* formatName)
