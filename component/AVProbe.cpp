@@ -90,6 +90,13 @@ void TCustomAVProbe::ReportError(int libraryLevel, const std::string& text)
     m_lastErrorText = text;
 }
 
+bool TCustomAVProbe::IsLoaded()
+{
+    if (!m_context)
+        ReportError(kNotLoadedLevel, kNotLoaded);
+    return m_context != nullptr;
+}
+
 bool TCustomAVProbe::LoadFile(const std::string& fileName, const std::string& formatName)
 {
     CheckLibraries();
@@ -205,38 +212,30 @@ void TCustomAVProbe::AfterOpen()
 
 std::string TCustomAVProbe::FileName()
 {
-    if (!m_context) {
-        ReportError(kNotLoadedLevel, kNotLoaded);
+    if (!IsLoaded())
         return {};
-    }
     return FileNameFromLibrary(m_context->url);
 }
 
 std::string TCustomAVProbe::FormatName()
 {
-    if (!m_context) {
-        ReportError(kNotLoadedLevel, kNotLoaded);
+    if (!IsLoaded())
         return {};
-    }
     return m_context->iformat && m_context->iformat->name ? m_context->iformat->name : "";
 }
 
 std::string TCustomAVProbe::FormatLongName()
 {
-    if (!m_context) {
-        ReportError(kNotLoadedLevel, kNotLoaded);
+    if (!IsLoaded())
         return {};
-    }
     return m_context->iformat && m_context->iformat->long_name ? m_context->iformat->long_name : "";
 }
 
 void TCustomAVProbe::GetFileStreamInfo(TFileStreamInfo& info)
 {
     info = TFileStreamInfo();
-    if (!m_context) {
-        ReportError(kNotLoadedLevel, kNotLoaded);
+    if (!IsLoaded())
         return;
-    }
     const AVDictionary* metadata = m_context->metadata;
     info.StartTime = OrMinusOne(m_context->start_time);
     info.Duration = OrMinusOne(m_context->duration);
@@ -256,10 +255,8 @@ void TCustomAVProbe::GetFileStreamInfo(TFileStreamInfo& info)
 
 const AVStream* TCustomAVProbe::StreamOfType(int index, int first, AVMediaType type, const char* typeName)
 {
-    if (!m_context) {
-        ReportError(kNotLoadedLevel, kNotLoaded);
+    if (!IsLoaded())
         return nullptr;
-    }
     if (index < 0) {
         index = first;
         if (index == -1) {
@@ -347,10 +344,8 @@ void TCustomAVProbe::AppendHeaderLines(std::vector<std::string>& lines)
 
 std::string TCustomAVProbe::InfoText()
 {
-    if (!m_context) {
-        ReportError(kNotLoadedLevel, kNotLoaded);
+    if (!IsLoaded())
         return {};
-    }
     std::vector<std::string> lines;
     AppendHeaderLines(lines);
     AppendMetadataLines(lines, m_context->metadata, "");

@@ -102,6 +102,8 @@ protected:
 private:
     void CheckLibraries() const;
     void ReportError(int libraryLevel, const std::string& text);
+    // True with a context; otherwise reports "file not loaded.".
+    bool IsLoaded();
     // The stream at `index` (-1: `first`) when it is of `type`; otherwise reports and returns null.
     const AVStream* StreamOfType(int index, int first, AVMediaType type, const char* typeName);
     template <class TInfo> void FillCommon(const AVStream* stream, TInfo& info);

@@ -29,6 +29,4 @@ std::vector<std::string> TLogList::Append(uint32_t threadId, const std::string& 
     return lines;
 }
 
-std::string TLogList::Pending(uint32_t threadId) { return ItemOf(threadId).text; }
-
 }  // namespace vantrel

@@ -21,9 +21,6 @@ public:
     // line. Must be called in the thread `threadId` names: only that thread touches its item.
     std::vector<std::string> Append(uint32_t threadId, const std::string& prefix, const char* fragment);
 
-    // The text still waiting for an LF in `threadId`'s item (empty when it has none).
-    std::string Pending(uint32_t threadId);
-
 private:
     TLogItem& ItemOf(uint32_t threadId);
 
