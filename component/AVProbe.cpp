@@ -7,6 +7,7 @@
 #include "MyUtils.h"
 #include "ProbeInfoText.h"
 #include "base/Format.h"
+#include "component/UnicodeProtocol.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -30,11 +31,11 @@ constexpr const char* kNotLoaded = "file not loaded.";
 // opened by it once it exists. On failure the library frees the context.
 int OpenInputFile(AVFormatContext** context, const std::string& fileName, const AVInputFormat* format)
 {
-    return avformat_open_input(context, fileName.c_str(), format, nullptr);
+    return OpenInputURL(context, FileNameToURL(fileName), format, nullptr);
 }
 
 // The file name as the user gave it, from the name the libraries hold.
-std::string FileNameFromLibrary(const char* url) { return url ? url : ""; }
+std::string FileNameFromLibrary(const char* url) { return url ? FileNameFromURL(url) : ""; }
 
 std::string MetadataText(const AVDictionary* metadata, const char* key)
 {

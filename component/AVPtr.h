@@ -29,9 +29,10 @@ struct AVFrameDeleter {
 struct AVCodecContextDeleter {
     void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
 };
-// An input context: closes the input (and its byte stream when the library opened it).
+// An input context: closes the input and its byte stream, also one the "unicode" protocol opened.
+void CloseInputURL(AVFormatContext** context);
 struct AVInputContextDeleter {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+    void operator()(AVFormatContext* p) const { CloseInputURL(&p); }
 };
 // A format context that was never opened as an input, or whose input is closed elsewhere.
 struct AVFormatContextDeleter {

@@ -1,5 +1,7 @@
 #include "FFmpegLoader.h"
 
+#include "component/UnicodeProtocol.h"
+
 #include "Assertion.h"
 #include "FFmpegLogger.h"
 
@@ -44,10 +46,6 @@ const LibraryRow kLibraries[kLibraryCount] = {
 };
 
 #undef VANTREL_SONAME
-
-// Makes the "unicode" file protocol known to the libraries after avformat has loaded. The
-// protocol does not exist yet; when it does, this forwards to its registration.
-void RegisterUnicodeProtocol() {}
 
 // The floating-point environment of the process while the libraries run: every exception
 // masked, rounding to nearest. The environment found at start is given back at exit.

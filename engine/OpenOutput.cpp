@@ -2,6 +2,7 @@
 #include "engine/FFmpeg.h"
 
 #include "component/FFUtils.h"
+#include "component/UnicodeProtocol.h"
 #include "engine/CodecLookup.h"
 
 extern "C" {
@@ -162,16 +163,18 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
             return -1;
         }
     } else {
-        format = av_guess_format(nullptr, fileName.c_str(), nullptr);
+        format = av_guess_format(nullptr, FileNameFromURL(fileName).c_str(), nullptr);
         if (!format) {
             m_lastError = "Unable to find a suitable output format for '" + fileName + "'";
             return -1;
         }
     }
+    const std::string url = FileNameToURL(fileName);
     AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, format, nullptr, fileName.c_str()) < 0 || !context)
+    if (avformat_alloc_output_context2(&context, format, nullptr, url.c_str()) < 0 || !context)
         throw FFmpegException("avformat_alloc_context failed");
-    auto file = std::make_shared<OutputFile>(context, fileName);
+    InstallUnicodeIO(context);
+    auto file = std::make_shared<OutputFile>(context, FileNameFromURL(url));
 
     try {
         bool useVideo = format->video_codec != AV_CODEC_ID_NONE || m_opt.videoStreamCopy || !m_opt.videoCodecName.empty();
@@ -222,7 +225,7 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
         return -1;
     }
 
-    if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(fileName.c_str())) {
+    if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(url.c_str())) {
         m_lastError = fileName + ": Number syntax expected in filename";
         return -1;
     }

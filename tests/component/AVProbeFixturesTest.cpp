@@ -1,6 +1,7 @@
 // The probe on every test medium, checked against ffprobe on the same file.
 #include "LogCapture.h"
-#include "TestMedia.h"
+#include "ProbeTestText.h"
+#include "support/TestMedia.h"
 
 #include "component/AVProbe.h"
 #include "component/FFUtils.h"
@@ -35,8 +36,8 @@ std::map<std::string, std::string> FFprobe(const std::string& path)
         "-of flat=s=_ -show_entries "
         "format=format_name,duration,nb_streams:stream=codec_type,codec_name,width,height,sample_rate,"
         "channels,avg_frame_rate,r_frame_rate " +
-            ShellQuoted(path),
-        status);
+            ShellQuote(path),
+        &status);
     std::map<std::string, std::string> values;
     size_t start = 0;
     for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -86,7 +87,7 @@ class ProbeFixture : public testing::TestWithParam<const char*> {};
 TEST_P(ProbeFixture, AgreesWithFFprobe)
 {
     LogCapture log;
-    const std::string path = FixturePath(GetParam());
+    const std::string path = Fixture(GetParam());
     auto expected = FFprobe(path);
     ASSERT_FALSE(expected.empty()) << "ffprobe could not read " << path;
 
@@ -160,9 +161,9 @@ TEST(ProbeBrokenFiles, FailLikeFFprobeWithTheFileNameInTheError)
     LogCapture log;
     TAVProbe probe;
     for (const char* name : {"truncated.mts", "truncated.mp4", "empty.mp4", "text.mp4"}) {
-        const std::string path = FixturePath(name);
+        const std::string path = Fixture(name);
         int status = 0;
-        RunCommand("ffprobe -v quiet " + ShellQuoted(path), status);
+        RunCommand("ffprobe -v quiet " + ShellQuote(path), &status);
         for (int attempt = 0; attempt < 2; ++attempt) {
             const bool loaded = probe.LoadFile(path);
             EXPECT_EQ(loaded, status == 0) << name;

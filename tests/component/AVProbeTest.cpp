@@ -1,6 +1,7 @@
 // The probe's rules and failures: stream lines of hand-made containers, error reports, sizes.
 #include "LogCapture.h"
-#include "TestMedia.h"
+#include "ProbeTestText.h"
+#include "support/TestMedia.h"
 
 #include "component/AVProbe.h"
 #include "component/AVPtr.h"
@@ -16,7 +17,7 @@
 #include <sys/stat.h>
 
 using namespace vantrel;
-using vantrel::test::FixturePath;
+using vantrel::test::Fixture;
 using vantrel::test::LogCapture;
 
 namespace {
@@ -151,7 +152,7 @@ TEST(AVProbe, MissingFileIsReportedWithItsNameAndLogged)
 {
     LogCapture log;
     TAVProbe probe;
-    const std::string path = FixturePath("no such file.mp4");
+    const std::string path = Fixture("no such file.mp4");
     EXPECT_FALSE(probe.LoadFile(path));
     EXPECT_EQ(probe.LastErrorText(), path + ": No such file or directory");
     const auto lines = log.Lines();
@@ -167,12 +168,12 @@ TEST(AVProbe, ForcedFormatIsUsedAndUnknownOnesAreRejectedQuietly)
 {
     LogCapture log;
     TAVProbe probe;
-    ASSERT_TRUE(probe.LoadFile(FixturePath("mpeg2.vob"), "mpeg")) << probe.LastErrorText();
+    ASSERT_TRUE(probe.LoadFile(Fixture("mpeg2.vob"), "mpeg")) << probe.LastErrorText();
     EXPECT_EQ(probe.ForcedFormat(), "mpeg");
     EXPECT_EQ(probe.FormatName(), "mpeg");
     EXPECT_TRUE(probe.OwnsContext());
 
-    EXPECT_FALSE(probe.LoadFile(FixturePath("small.mp4"), "nosuchformat"));
+    EXPECT_FALSE(probe.LoadFile(Fixture("small.mp4"), "nosuchformat"));
     EXPECT_EQ(probe.LastErrorText(), "Unknown input format: nosuchformat");
     EXPECT_EQ(probe.FormatContext(), nullptr);
     EXPECT_EQ(probe.ForcedFormat(), "");
@@ -204,7 +205,7 @@ TEST(AVProbe, StreamQueriesReportAndLeaveTheRecordEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        ASSERT_TRUE(probe.LoadFile(FixturePath(c.file)));
+        ASSERT_TRUE(probe.LoadFile(Fixture(c.file)));
         const size_t logged = log.Lines().size();
         if (c.audio) {
             TAudioStreamInfo audio;
@@ -255,7 +256,7 @@ TEST(AVProbe, CountsFirstStreamsAndDefaults)
 {
     LogCapture log;
     TAVProbe probe;
-    ASSERT_TRUE(probe.LoadFile(FixturePath("multi.mkv")));
+    ASSERT_TRUE(probe.LoadFile(Fixture("multi.mkv")));
     EXPECT_EQ(probe.StreamCount(), 4);
     EXPECT_EQ(probe.ProgramCount(), 0);
     EXPECT_EQ(probe.VideoStreamCount(), 1);
@@ -267,7 +268,7 @@ TEST(AVProbe, CountsFirstStreamsAndDefaults)
     EXPECT_EQ(probe.DefaultStream(), 0);
     EXPECT_EQ(probe.DefaultStartTime(), probe.FormatContext()->streams[0]->start_time);
     struct stat status {};
-    ASSERT_EQ(stat(FixturePath("multi.mkv").c_str(), &status), 0);
+    ASSERT_EQ(stat(Fixture("multi.mkv").c_str(), &status), 0);
     EXPECT_EQ(probe.FileSize(), status.st_size);
 
     TAudioStreamInfo audio;
@@ -275,7 +276,7 @@ TEST(AVProbe, CountsFirstStreamsAndDefaults)
     EXPECT_EQ(audio.CodecName.rfind("vorbis", 0), 0u) << audio.CodecName;
     EXPECT_EQ(audio.SampleRate, 44100);
 
-    ASSERT_TRUE(probe.LoadFile(FixturePath("tags.mp3")));
+    ASSERT_TRUE(probe.LoadFile(Fixture("tags.mp3")));
     EXPECT_EQ(probe.DefaultStream(), 0);
     TFileStreamInfo file;
     probe.GetFileStreamInfo(file);
@@ -289,7 +290,7 @@ TEST(AVProbe, ProgramsListTheirStreamsFirst)
 {
     LogCapture log;
     TAVProbe probe;
-    ASSERT_TRUE(probe.LoadFile(FixturePath("twoprog.ts")));
+    ASSERT_TRUE(probe.LoadFile(Fixture("twoprog.ts")));
     std::vector<std::string> heads;
     for (const std::string& line : Lines(probe.InfoText()))
         if (line.rfind("Program ", 0) == 0 || line.rfind("Stream #", 0) == 0)
@@ -331,7 +332,7 @@ int ReadFromFile(void* file, uint8_t* buffer, int size)
 TEST(AVProbe, SizeComesFromTheFileSystemWhenTheContainerHasNone)
 {
     LogCapture log;
-    const std::string path = FixturePath("mpeg2.mpg");
+    const std::string path = Fixture("mpeg2.mpg");
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     ASSERT_TRUE(file);
     constexpr int kBufferSize = 4096;
@@ -358,7 +359,7 @@ TEST(AVProbe, RefusesToWorkWithoutItsLibraries)
     ASSERT_TRUE(FFLoader().LoadLibrarySet(FFmpegLibrarySet));
     FFLoader().UnloadMediaLibrary(mlAVFormat);
     try {
-        probe.LoadFile(FixturePath("small.mp4"));
+        probe.LoadFile(Fixture("small.mp4"));
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "LibAVFormat not loaded.");

@@ -1,5 +1,6 @@
 // vantrel-probe as a user runs it: output, records, exit status and error text.
-#include "TestMedia.h"
+#include "ProbeTestText.h"
+#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,10 @@ ToolResult RunTool(const std::string& arguments)
 {
     const std::string errFile = testing::TempDir() + "/vantrel-probe-" + std::to_string(getpid()) + ".err";
     ToolResult result;
-    result.out = RunCommand(std::string(VANTREL_PROBE_TOOL) + " " + arguments + " 2>" + ShellQuoted(errFile),
-                            result.status);
+    result.out = RunCommand(std::string(VANTREL_PROBE_TOOL) + " " + arguments + " 2>" + ShellQuote(errFile),
+                            &result.status);
     int ignored = 0;
-    result.err = RunCommand("cat " + ShellQuoted(errFile), ignored);
+    result.err = RunCommand("cat " + ShellQuote(errFile), &ignored);
     std::remove(errFile.c_str());
     return result;
 }
@@ -39,10 +40,10 @@ bool HasLine(const std::string& text, const std::string& line)
 
 TEST(ProbeTool, PrintsTheInformationTextAndTheRecords)
 {
-    const ToolResult result = RunTool("--records " + ShellQuoted(FixturePath("small.mp4")));
+    const ToolResult result = RunTool("--records " + ShellQuote(Fixture("small.mp4")));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.find('\r'), std::string::npos);
-    EXPECT_EQ(result.out.rfind("File Name: " + FixturePath("small.mp4") + "\n", 0), 0u);
+    EXPECT_EQ(result.out.rfind("File Name: " + Fixture("small.mp4") + "\n", 0), 0u);
     for (const char* line : {"Duration: 00:00:05.000", "", "[TFileStreamInfo]", "Duration=5000000", "[TAudioStreamInfo]",
                              "SampleRate=44100", "Channels=1", "[TVideoStreamInfo]", "Width=320", "Height=240",
                              "FrameRateNum=25", "FrameRateDen=1"})
@@ -56,7 +57,7 @@ TEST(ProbeTool, PrintsTheInformationTextAndTheRecords)
 
 TEST(ProbeTool, ForcedFormat)
 {
-    const ToolResult result = RunTool(ShellQuoted(FixturePath("mpeg2.vob")) + " -f mpeg");
+    const ToolResult result = RunTool(ShellQuote(Fixture("mpeg2.vob")) + " -f mpeg");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(HasLine(result.out, "Format Name: mpeg"));
 }
@@ -67,9 +68,9 @@ TEST(ProbeTool, FailuresExitWithOneAndTheErrorOnStderr)
         std::string arguments;
         std::string error;
     } cases[] = {
-        {ShellQuoted(FixturePath("missing.mp4")), FixturePath("missing.mp4") + ": No such file or directory\n"},
-        {ShellQuoted(FixturePath("text.mp4")), FixturePath("text.mp4") + ": Invalid data found when processing input\n"},
-        {ShellQuoted(FixturePath("small.mp4")) + " -f nosuchformat", "Unknown input format: nosuchformat\n"},
+        {ShellQuote(Fixture("missing.mp4")), Fixture("missing.mp4") + ": No such file or directory\n"},
+        {ShellQuote(Fixture("text.mp4")), Fixture("text.mp4") + ": Invalid data found when processing input\n"},
+        {ShellQuote(Fixture("small.mp4")) + " -f nosuchformat", "Unknown input format: nosuchformat\n"},
     };
     for (const auto& c : cases) {
         const ToolResult result = RunTool(c.arguments);
