@@ -138,7 +138,9 @@ bool NeedsUnicodeURL(const std::string& name)
 {
     const size_t colon = name.find(':');
     if (colon != std::string::npos && colon > 0) {
-        const std::string prefix = ":" + name.substr(0, colon) + ":";
+        std::string prefix(1, ':');
+        prefix.append(name, 0, colon);
+        prefix.push_back(':');
         if (std::strstr(kKnownProtocols, prefix.c_str()))
             return false;
     }
