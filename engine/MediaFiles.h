@@ -32,6 +32,8 @@ struct OutputStreamSettings {
     std::vector<AVBSFContextPtr> bitstreamFilters;
     // End of the last packet written (pts + duration) in the stream time base, or 0.
     int64_t ptsCounter = 0;
+    // Decoding time of the last packet written, in the stream time base.
+    int64_t lastDts = AV_NOPTS_VALUE;
 };
 
 // Owns an output container. On destruction it closes the file and deletes it when nothing was

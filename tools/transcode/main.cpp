@@ -16,6 +16,8 @@ using namespace vantrel;
 
 namespace {
 
+constexpr int kInterruptedStatus = 130;  // stopped by Ctrl-C; the outputs are complete so far
+
 TCustomFFmpeg* g_job = nullptr;  // for the signal handler only
 
 void OnInterrupt(int)
@@ -32,7 +34,8 @@ int Usage()
                  "  -i FILE       open an input file\n"
                  "  -NAME VALUE   set an option (for example -vcodec copy, -t 10, -ss 5, -map 0.1, -f mp4)\n"
                  "  -join 1       the next output concatenates every input opened so far\n"
-                 "  OUTPUT        open an output file\n");
+                 "  OUTPUT        open an output file\n"
+                 "exit status: 0 converted, 1 failed, 2 wrong usage, 130 stopped by Ctrl-C\n");
     return 2;
 }
 
@@ -103,5 +106,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", job.ErrorMessage().c_str());
         return 1;
     }
-    return 0;
+    return job.Completed() ? 0 : kInterruptedStatus;
 }

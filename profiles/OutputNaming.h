@@ -1,0 +1,44 @@
+// Output file names: the name a source gets in the output folder and the "(New_n)" renaming of names
+// that already exist.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vantrel {
+
+// The part of a path after its last "/".
+std::string FileNamePart(const std::string& path);
+// The file name with its last extension (from the last "." on) replaced by newExtension; a name
+// without extension gets newExtension appended. "a.b.vob", ".avi" -> "a.b.avi".
+std::string ReplaceExtension(const std::string& fileName, const std::string& newExtension);
+// folder + "/" + name, without doubling a "/" that ends the folder.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// folder + "/" + the source's file name with its extension replaced by newExtension.
+std::string OutputPathFor(const std::string& folder, const std::string& sourceFile,
+                          const std::string& newExtension);
+
+// The choice "如果输出文件存在：".
+enum class IfOutputExists {
+    Rename,     // "自动生成相应的新文件名"
+    Overwrite,  // "直接覆盖该文件"
+};
+
+using FileExists = std::function<bool(const std::string& path)>;
+bool FileExistsOnDisk(const std::string& path);
+
+// The naming rule: for P = B + E (E the extension with its dot, possibly empty) the first of
+// B + "(New_1)" + E, B + "(New_2)" + E, ... that does not exist.
+std::string NextFreeOutputName(const std::string& path, const FileExists& exists = FileExistsOnDisk);
+// The path itself, or under Rename and when it exists, NextFreeOutputName of it.
+std::string ResolveOutputName(const std::string& path, IfOutputExists rule,
+                              const FileExists& exists = FileExistsOnDisk);
+// The name before renaming: a "(New_n)" that ends the file name before its extension is removed,
+// "clip(New_1).avi" -> "clip.avi". Other paths come back unchanged.
+std::string WithoutNewSuffix(const std::string& path);
+// The output of one file of a batch: folder + "/" + the source's name without its extension +
+// the last extension of the output file the chosen format gave.
+std::string BatchOutputPath(const std::string& folder, const std::string& sourceFile,
+                            const std::string& formatOutputFile);
+
+}  // namespace vantrel

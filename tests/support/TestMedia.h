@@ -1,0 +1,153 @@
+// Test support: fixture paths, scratch folders, and ffprobe as the independent judge of outputs.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vantrel::test {
+
+inline std::string Fixture(const std::string& name) { return std::string(VANTREL_FIXTURES_DIR) + "/" + name; }
+
+inline std::string ToolPath(const std::string& name) { return std::string(VANTREL_BINARY_DIR) + "/tools/" + name; }
+
+// A fresh folder for one test, removed with everything in it at the end.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-test-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~ScratchDir() { std::filesystem::remove_all(m_path); }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Single-quotes a shell word.
+inline std::string ShellQuote(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs a shell command; returns its standard output and sets the exit status.
+inline std::string RunCommand(const std::string& command, int* status = nullptr)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, read);
+    const int result = pclose(pipe);
+    if (status)
+        *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+struct ProbedStream {
+    std::string type;   // video, audio, subtitle, ...
+    std::string codec;
+};
+
+struct ProbedFile {
+    bool readable = false;
+    double duration = 0;
+    double startTime = 0;
+    std::vector<ProbedStream> streams;
+};
+
+inline ProbedFile Probe(const std::string& path)
+{
+    ProbedFile file;
+    int status = 0;
+    const std::string format = RunCommand("ffprobe -v error -show_entries format=duration,start_time -of "
+                                          "default=noprint_wrappers=1 " + ShellQuote(path) + " 2>/dev/null",
+                                          &status);
+    if (status != 0)
+        return file;
+    file.readable = true;
+    for (const std::string& line : Lines(format)) {
+        if (line.rfind("duration=", 0) == 0)
+            file.duration = std::atof(line.c_str() + 9);
+        else if (line.rfind("start_time=", 0) == 0)
+            file.startTime = std::atof(line.c_str() + 11);
+    }
+    // Programs list their streams again: keep each stream index once.
+    const std::string streams = RunCommand("ffprobe -v error -show_entries stream=index,codec_type,codec_name -of "
+                                           "default=noprint_wrappers=1 " + ShellQuote(path) + " 2>/dev/null");
+    std::vector<int> seen;
+    ProbedStream current;
+    int index = -1;
+    auto flush = [&] {
+        if (index >= 0 && std::find(seen.begin(), seen.end(), index) == seen.end()) {
+            seen.push_back(index);
+            file.streams.push_back(current);
+        }
+        current = {};
+    };
+    for (const std::string& line : Lines(streams)) {
+        if (line.rfind("index=", 0) == 0) {
+            flush();
+            index = std::atoi(line.c_str() + 6);
+        } else if (line.rfind("codec_type=", 0) == 0) {
+            current.type = line.substr(11);
+        } else if (line.rfind("codec_name=", 0) == 0) {
+            current.codec = line.substr(11);
+        }
+    }
+    flush();
+    return file;
+}
+
+struct ProbedPacket {
+    double pts = 0;
+    double dts = 0;
+};
+
+// The packets of one stream ("v:0", "a:0") in file order; unset times read as NAN.
+inline std::vector<ProbedPacket> ProbePackets(const std::string& path, const std::string& stream)
+{
+    std::vector<ProbedPacket> packets;
+    const std::string output = RunCommand("ffprobe -v error -select_streams " + stream +
+                                          " -show_entries packet=pts_time,dts_time -of csv=p=0 " + ShellQuote(path) +
+                                          " 2>/dev/null");
+    for (const std::string& line : Lines(output)) {
+        ProbedPacket packet;
+        const size_t comma = line.find(',');
+        packet.pts = std::strtod(line.substr(0, comma).c_str(), nullptr);
+        packet.dts = comma == std::string::npos ? packet.pts : std::strtod(line.substr(comma + 1).c_str(), nullptr);
+        packets.push_back(packet);
+    }
+    return packets;
+}
+
+// Decodes the whole file with the ffmpeg CLI; returns what it reported as errors.
+inline std::string DecodeErrors(const std::string& path)
+{
+    return RunCommand("ffmpeg -nostdin -v error -i " + ShellQuote(path) + " -f null - 2>&1");
+}
+
+}  // namespace vantrel::test
