@@ -92,7 +92,7 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         m_opt.audioChannels = 2;
         SetGenericOption("packetsize", "2324");
         m_generic.SetMuxerOption("vcd", "muxrate", "1411200");  // today a private option of the muxer
-        // The VCD specification requires a 0.44 s initial delay (its decoders' buffer model).
+        // (36000 + 3 x 1200) / 90000 s: the first packs of a VCD carry only padding.
         m_opt.muxPreload = 0.44f;
         assumeAspect("4:3");
     } else if (target == "svcd") {

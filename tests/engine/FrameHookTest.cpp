@@ -6,7 +6,7 @@
 #include <dlfcn.h>
 
 using namespace vantrel;
-using namespace vantrel::testing;
+using namespace vantrel::test;
 
 namespace {
 

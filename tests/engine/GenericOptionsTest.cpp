@@ -6,7 +6,7 @@ extern "C" {
 }
 
 using namespace vantrel;
-using namespace vantrel::testing;
+using namespace vantrel::test;
 
 namespace {
 
@@ -169,12 +169,12 @@ TEST(GenericOptions, PrivateOptionsReachOnlyTheirEncoder)
 
 TEST(GenericOptions, InputsAndOutputsTakeTheContainerOptions)
 {
-    const std::string fixtures = VANTREL_FIXTURES_DIR;
-    const std::string output = std::string(VANTREL_BINARY_DIR) + "/generic-options-output.mpg";
+    ScratchDir dir;
+    const std::string output = dir / "generic-options-output.mpg";
     auto job = MakeJob();
     job->SetOption("probesize", "123456");  // a demuxing option
     job->SetOption("packetsize", "2048");   // a muxing option
-    ASSERT_TRUE(job->OpenInput(fixtures + "/small.mp4")) << job->LastError();
+    ASSERT_TRUE(job->OpenInput(Fixture("small.mp4"))) << job->LastError();
     EXPECT_EQ(job->InputContext(0)->probesize, 123456);
     job->SetOption("target", "pal-dvd");
     job->SetOption("f", "dvd");
@@ -186,5 +186,5 @@ TEST(GenericOptions, InputsAndOutputsTakeTheContainerOptions)
     ASSERT_GE(av_opt_get_int(context->priv_data, "muxrate", 0, &muxRate), 0);
     EXPECT_EQ(muxRate, 10080000);
     job->Reset();  // closes the output, which was never written, so it goes
-    std::remove(output.c_str());
+    EXPECT_FALSE(std::filesystem::exists(output));
 }

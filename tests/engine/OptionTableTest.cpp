@@ -10,7 +10,7 @@ extern "C" {
 #include <set>
 
 using namespace vantrel;
-using namespace vantrel::testing;
+using namespace vantrel::test;
 
 namespace {
 
@@ -304,13 +304,13 @@ TEST(OptionTable, StreamAndMetadataMapsUseCIntegerSyntax)
     EXPECT_EQ(job->MetaDataMaps()[0].outFile, 1);
     EXPECT_EQ(job->MetaDataMaps()[0].inFile, 0);
 
-    // The tables hold MaxFiles x 20 stream maps and MaxFiles metadata maps (MaxFiles = 4 here).
-    for (int m = 3; m < 4 * MAX_STREAMS; ++m)
+    // The tables hold MaxFiles x 20 stream maps and MaxFiles metadata maps (MaxFiles = 16 here).
+    for (int m = 3; m < 16 * MAX_STREAMS; ++m)
         job->SetOption("map", "0:0");
-    EXPECT_EQ(FailureOf([&] { job->SetOption("map", "0:0"); }), "Too many stream maps (at most 80)");
-    for (int m = 1; m < 4; ++m)
+    EXPECT_EQ(FailureOf([&] { job->SetOption("map", "0:0"); }), "Too many stream maps (at most 320)");
+    for (int m = 1; m < 16; ++m)
         job->SetOption("map_meta_data", "0:0");
-    EXPECT_EQ(FailureOf([&] { job->SetOption("map_meta_data", "0:0"); }), "Too many metadata maps (at most 4)");
+    EXPECT_EQ(FailureOf([&] { job->SetOption("map_meta_data", "0:0"); }), "Too many metadata maps (at most 16)");
 }
 
 TEST(OptionTable, CropBandsShrinkTheFrameAndSizeReplacesIt)

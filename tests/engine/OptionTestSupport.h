@@ -1,9 +1,11 @@
-// Shared pieces of the option tests: a configured job, a log recorder, failure-message checks.
+// Shared pieces of the option tests: a log recorder and failure-message checks.
 #pragma once
 
 #include "component/FFmpegLoader.h"
 #include "component/FFmpegLogger.h"
 #include "engine/FFmpeg.h"
+#include "engine/JobTestSupport.h"
+#include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace vantrel::testing {
-
-// A job after Reset, with the libraries loaded so that the option-default holders exist.
-inline std::unique_ptr<TCustomFFmpeg> MakeJob()
-{
-    EXPECT_TRUE(FFLoader().LoadLibrarySet(FFmpegLibrarySet));
-    auto job = std::make_unique<TCustomFFmpeg>(4);
-    job->Reset();
-    return job;
-}
+// MakeJob (JobTestSupport.h) loads the libraries before Reset, so the option-default holders exist.
+namespace vantrel::test {
 
 // Records every logged line while it exists (delivered in the logging thread); restores the level.
 class LogRecorder {
@@ -85,4 +79,4 @@ std::string FailureOf(Action&& action)
     return "(no exception)";
 }
 
-}  // namespace vantrel::testing
+}  // namespace vantrel::test

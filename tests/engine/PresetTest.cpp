@@ -14,26 +14,21 @@ extern "C" {
 #include <sstream>
 
 using namespace vantrel;
-using namespace vantrel::testing;
+using namespace vantrel::test;
 
 namespace {
 
-// A preset file in the temporary folder, removed again.
+// A preset file in a scratch folder of its own.
 class PresetFile {
 public:
-    explicit PresetFile(const std::string& text)
+    explicit PresetFile(const std::string& text) : m_path(m_dir / "preset.ffpreset")
     {
-        char name[] = "/tmp/vantrel-preset-XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        close(fd);
-        m_path = name;
         std::ofstream(m_path, std::ios::binary) << text;
     }
-    ~PresetFile() { std::remove(m_path.c_str()); }
     const std::string& Path() const { return m_path; }
 
 private:
+    ScratchDir m_dir;
     std::string m_path;
 };
 

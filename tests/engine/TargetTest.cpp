@@ -6,11 +6,9 @@ extern "C" {
 }
 
 using namespace vantrel;
-using namespace vantrel::testing;
+using namespace vantrel::test;
 
 namespace {
-
-const std::string kFixtures = VANTREL_FIXTURES_DIR;
 
 AVRational Rate(const TCustomFFmpeg& job) { return job.Options().frameRate; }
 bool SameRate(AVRational a, int num, int den) { return a.num == num && a.den == den; }
@@ -139,7 +137,7 @@ TEST(Targets, NormDetection)
         LogRecorder log;
         auto job = MakeJob();
         if (c.openInput) {
-            ASSERT_TRUE(job->OpenInput(kFixtures + "/small.mp4")) << job->LastError();
+            ASSERT_TRUE(job->OpenInput(Fixture("small.mp4"))) << job->LastError();
         }
         if (c.rate)
             job->SetOption("r", c.rate);
