@@ -202,6 +202,8 @@ private:
     void CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAudio, bool& hasSubtitle) const;
 
     // Helpers
+    int ScalerFlags() const { return m_generic.ScalerFlags(m_opt.swsFlags); }
+    AVCodecContext* UseEncoderDefaults(OutputStreamSettings& settings, const AVCodec* encoder) const;
     void Log(TLogLevel level, const std::string& message) const;
     void LogF(TLogLevel level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     static int64_t Now();

@@ -138,6 +138,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
         decoder->pkt_timebase = stream->time_base;
         switch (stream->codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO: {
+            ApplyGenericCodecOptions(decoder, AVMEDIA_TYPE_VIDEO, false);
             m_opt.frameHeight = decoder->height;
             m_opt.frameWidth = decoder->width;
             double aspect = stream->sample_aspect_ratio.num ? av_q2d(stream->sample_aspect_ratio)
@@ -160,6 +161,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
             break;
         }
         case AVMEDIA_TYPE_AUDIO:
+            ApplyGenericCodecOptions(decoder, AVMEDIA_TYPE_AUDIO, false);
             m_opt.channelLayout = static_cast<int64_t>(decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE
                                                            ? decoder->ch_layout.u.mask
                                                            : 0);
