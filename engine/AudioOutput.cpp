@@ -36,9 +36,12 @@ void ScaleFloatSamples(Sample* samples, size_t count, int volume)
         samples[n] = samples[n] * volume / 256;
 }
 
+// The engine's own encoders have no library codec; they take whole frames, the last padded.
+int Capabilities(const AVCodecContext* encoder) { return encoder->codec ? encoder->codec->capabilities : 0; }
+
 bool FrameBased(const AVCodecContext* encoder)
 {
-    return encoder->frame_size > 1 && !(encoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    return encoder->frame_size > 1 && !(Capabilities(encoder) & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
 }
 
 }  // namespace
@@ -199,7 +202,7 @@ void TCustomFFmpeg::EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, boo
         frame->sample_rate = encoder->sample_rate;
         // A short last frame is padded with silence unless the encoder takes it as it is.
         const bool pad = frameBased && count < encoder->frame_size &&
-                         !(encoder->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+                         !(Capabilities(encoder) & AV_CODEC_CAP_SMALL_LAST_FRAME);
         frame->nb_samples = pad ? encoder->frame_size : count;
         if (av_frame_get_buffer(frame.get(), 0) < 0)
             throw FFmpegException("Out of memory in do_audio_out");

@@ -157,6 +157,7 @@ private:
     void OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost);
     void InitBitstreamFilters(TOutputStream& ost);
     void OpenEncoders(TranscodeRun& run);
+    void OpenEngineAmrNb(TOutputStream& ost);
     void OpenDecoders(TranscodeRun& run);
     void OpenDecoder(TranscodeRun& run, TInputStream& ist);
     void PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost);

@@ -29,6 +29,7 @@ struct OutputStreamSettings {
     AVCodecContextPtr codec;          // encoder settings, or the copied parameters
     bool streamCopy = false;
     const AVCodec* forcedEncoder = nullptr;
+    bool engineAmrNb = false;         // encoded by the engine's AMR-NB encoder
     std::vector<AVBSFContextPtr> bitstreamFilters;
     // End of the last packet written (pts + duration) in the stream time base, or 0.
     int64_t ptsCounter = 0;

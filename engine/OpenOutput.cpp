@@ -3,6 +3,7 @@
 
 #include "component/FFUtils.h"
 #include "component/UnicodeProtocol.h"
+#include "engine/AmrNbEncoder.h"
 #include "engine/CodecLookup.h"
 
 extern "C" {
@@ -65,6 +66,12 @@ int ClosestSampleRate(const AVCodec* encoder, int rate)
         if (std::abs(*p - rate) < std::abs(best - rate))
             best = *p;
     return best;
+}
+
+// "libopencore_amrnb" when the libraries lack it: the engine encodes AMR-NB itself.
+bool ServedByEngineAmrNb(const std::string& name)
+{
+    return name == "libopencore_amrnb" && !avcodec_find_encoder_by_name(name.c_str());
 }
 
 AVRational SampleAspect(float frameAspect, int width, int height)
@@ -371,8 +378,27 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& file)
         settings.streamCopy = true;
         av_channel_layout_default(&codec->ch_layout, m_opt.audioChannels);
         codec->sample_rate = m_opt.audioSampleRate;
+    } else if (ServedByEngineAmrNb(m_opt.audioCodecName)) {
+        settings.engineAmrNb = true;
+        codec = UseEncoderDefaults(settings, nullptr);
+        codec->codec_id = AV_CODEC_ID_AMR_NB;
+        codec->sample_fmt = AV_SAMPLE_FMT_S16;
+        codec->sample_rate = AmrNbEncoder::kSampleRate;
+        codec->frame_size = AmrNbEncoder::kFrameSamples;
+        codec->time_base = AVRational{1, AmrNbEncoder::kSampleRate};
+        av_channel_layout_uninit(&codec->ch_layout);
+        codec->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+        Log(llInfo, "Encoder libopencore_amrnb is served by the engine's own AMR-NB encoder");
+        if (m_opt.audioSampleRate != AmrNbEncoder::kSampleRate)
+            LogF(llWarning, "Requested sampling rate unsupported using closest supported (%d)", AmrNbEncoder::kSampleRate);
+        if (m_opt.audioChannels != 1)
+            Log(llInfo, "AMR-NB carries one channel: the audio is mixed down to mono");
     } else {
         AVCodecID id;
+        if (m_opt.audioCodecName == "libfaac" && !avcodec_find_encoder_by_name("libfaac")) {
+            Log(llInfo, "Encoder libfaac is served by the native aac encoder");
+            m_opt.audioCodecName = "aac";
+        }
         if (!m_opt.audioCodecName.empty()) {
             CodecLookupResult found = FindCodecByName(m_opt.audioCodecName, AVMEDIA_TYPE_AUDIO, true,
                                                       codec->strict_std_compliance);

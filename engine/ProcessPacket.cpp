@@ -5,6 +5,7 @@
 
 #include "base/Format.h"
 #include "component/FFUtils.h"
+#include "engine/AmrNbEncoder.h"
 #include "engine/TranscodeRun.h"
 
 extern "C" {
@@ -167,6 +168,24 @@ void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
 void TCustomFFmpeg::EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame)
 {
     AVCodecContext* encoder = ost.codec;
+    if (ost.amrNb) {
+        if (!frame)
+            return;  // no delay to drain
+        const std::vector<uint8_t> bytes = ost.amrNb->Encode(reinterpret_cast<const int16_t*>(frame->data[0]));
+        AVPacketPtr packet = MakePacket();
+        if (bytes.empty() || av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0)
+            throw FFmpegException("Audio encoding failed");
+        std::memcpy(packet->data, bytes.data(), bytes.size());
+        packet->pts = packet->dts = frame->pts;
+        packet->duration = frame->nb_samples;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        m_audioSize += packet->size;
+        av_packet_rescale_ts(packet.get(), encoder->time_base, ost.st->time_base);
+        packet->time_base = ost.st->time_base;
+        packet->stream_index = ost.index;
+        WritePacket(run, ost, packet.get());
+        return;
+    }
     const bool audio = encoder->codec_type == AVMEDIA_TYPE_AUDIO;
     const char* failure = audio ? "Audio encoding failed" : "Video encoding failed";
     int result = avcodec_send_frame(encoder, frame);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "component/AVPtr.h"
+#include "engine/AmrNbEncoder.h"
 
 extern "C" {
 #include <libavutil/samplefmt.h>
@@ -144,6 +145,7 @@ struct TOutputStream {
     SwrContextPtr resampler;
     AVAudioFifoPtr fifo;                  // converted samples not yet encoded
     SampleBuffer convertBuffer;           // the resampler's output
+    std::unique_ptr<AmrNbEncoder> amrNb;  // in place of a library encoder
     bool encoderFlushed = false;
     AVPictureType pictureType = AV_PICTURE_TYPE_NONE;  // of the last encoded picture
 

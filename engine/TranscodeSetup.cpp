@@ -6,6 +6,7 @@
 #include "component/FFUtils.h"
 #include "component/FFmpegLoader.h"
 #include "component/MyUtils.h"
+#include "engine/AmrNbEncoder.h"
 #include "engine/TranscodeRun.h"
 
 #include <climits>
@@ -315,6 +316,10 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         TOutputStream& ost = run.osts[n];
         if (!ost.encodingNeeded)
             continue;
+        if (ost.settings->engineAmrNb) {
+            OpenEngineAmrNb(ost);
+            continue;
+        }
         const AVCodec* encoder = ost.forcedEncoder ? ost.forcedEncoder : avcodec_find_encoder(ost.codec->codec_id);
         const char* type = TypeName(ost.codec->codec_type);
         if (!encoder) {
@@ -361,6 +366,20 @@ void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost
         std::memcpy(ost.codec->subtitle_header, decoder->subtitle_header, decoder->subtitle_header_size);
         ost.codec->subtitle_header_size = decoder->subtitle_header_size;
     }
+}
+
+void TCustomFFmpeg::OpenEngineAmrNb(TOutputStream& ost)
+{
+    AVCodecContext* codec = ost.codec;
+    ost.amrNb = std::make_unique<AmrNbEncoder>(codec->bit_rate ? codec->bit_rate : 12200);
+    if (!ost.amrNb->Valid())
+        throw FFmpegException(Format("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect "
+                                     "parameters such as bit_rate, rate, width or height. Please check error log "
+                                     "message to find out more detail information.",
+                                     ost.fileIndex, ost.index, TypeName(codec->codec_type)));
+    codec->bit_rate = ost.amrNb->ModeBitRate();
+    avcodec_parameters_from_context(ost.st->codecpar, codec);
+    ost.st->time_base = codec->time_base;
 }
 
 void TCustomFFmpeg::OpenDecoders(TranscodeRun& run)

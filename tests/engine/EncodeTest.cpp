@@ -213,3 +213,23 @@ TEST(VideoSync, DecisionsForEachMethod)
         EXPECT_EQ(decision.syncOpts, c.newOpts) << c.method << " " << c.ipts;
     }
 }
+
+TEST(Encode, EncodersTheLibrariesLackAreServedAnyway)
+{
+    ScratchDir dir;
+    const std::string amr = dir / "speech.amr";
+    Convert({"-i", Fixture("small.mp4"), "-vn", "1", "-ar", "8000", "-ac", "1", "-ab", "12200", "-acodec",
+             "libopencore_amrnb"},
+            amr);
+    EXPECT_EQ(StreamValue(amr, "a:0", "codec_name,sample_rate,channels"), "amr_nb,8000,1");
+    EXPECT_EQ(DecodeErrors(amr), "");
+    // AMR files carry no duration: count the 20 ms frames.
+    const int frames = std::atoi(RunCommand("ffprobe -v error -count_packets -show_entries stream=nb_read_packets "
+                                            "-of csv=p=0 " + ShellQuote(amr)).c_str());
+    EXPECT_NEAR(frames * 0.02, 5.0, 0.03);
+
+    const std::string aac = dir / "music.m4a";
+    Convert({"-i", Fixture("small.mp4"), "-vn", "1", "-acodec", "libfaac"}, aac);
+    EXPECT_EQ(StreamValue(aac, "a:0", "codec_name"), "aac");
+    EXPECT_NEAR(Probe(aac).duration, 5.0, 0.03);
+}
