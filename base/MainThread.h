@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 
 namespace vantrel {
 
@@ -32,5 +33,9 @@ void SetMainThreadWakeUp(std::function<void()> wakeUp);
 // between slices.
 void WaitServingMainThread(TEvent& event,
                            std::chrono::milliseconds slice = std::chrono::milliseconds(20));
+
+// Locks `mutex`; in the main thread it serves queued calls while the lock is taken elsewhere,
+// so a worker that holds the lock while it waits in SyncCall cannot deadlock the main thread.
+std::unique_lock<std::mutex> LockServingMainThread(std::mutex& mutex);
 
 }  // namespace vantrel

@@ -12,11 +12,13 @@
 #include "component/AVPtr.h"
 #include "component/FFmpegLogger.h"
 #include "component/FrameHook.h"
+#include "component/Previewer.h"
 #include "engine/ConvertThread.h"
 #include "engine/FFmpegException.h"
 #include "engine/GenericOptions.h"
 #include "engine/MediaFiles.h"
 #include "engine/OptionState.h"
+#include "engine/PictureConversion.h"
 #include "engine/TranscodeRecords.h"
 
 #include <array>
@@ -39,6 +41,16 @@ using TProgressEvent = std::function<void(TCustomFFmpeg* sender, int fileIndex, 
                                           int64_t currentTime, int64_t outputSize, float bitrate,
                                           float quality, int fps, int frameNumber)>;
 using TTerminateEvent = std::function<void(TCustomFFmpeg* sender)>;
+// A decoded picture as a bitmap: the handler may draw on it (update: write it back) and may ask
+// for no further pictures (stopHook).
+using TCustomHookEvent = std::function<void(TCustomFFmpeg* sender, TBitmap& bitmap, bool& stopHook, bool& update,
+                                            int64_t pts, int frameNumber)>;
+using TPreviewBitmapEvent =
+    std::function<void(TCustomFFmpeg* sender, TBitmap& bitmap, int64_t pts, int frameNumber)>;
+
+// Preview flag bits.
+constexpr uint8_t kPreviewWindow = 1;  // show pictures in the preview window
+constexpr uint8_t kPreviewBitmap = 2;  // deliver pictures through OnPreviewBitmap
 
 class TCustomFFmpeg {
 public:
@@ -116,9 +128,15 @@ public:
     int64_t PreviewInterval() const { return m_previewInterval; }
     void SetPreviewInterval(int64_t microseconds) { m_previewInterval = microseconds; }
 
+    // Under the process-wide preview lock; clearing kPreviewWindow closes the preview window.
+    void SetPreviewFlags(uint8_t flags);
+    uint8_t PreviewFlags() const;
+
     // Callbacks; they run in the worker thread. Assign before Start.
     TProgressEvent OnProgress;
     TTerminateEvent OnTerminate;
+    TCustomHookEvent OnCustomHook;
+    TPreviewBitmapEvent OnPreviewBitmap;
 
 protected:
     // Records a failure of the run: logged at llQuiet, ErrorFlag and ErrorMessage set.
@@ -193,6 +211,9 @@ private:
     AVFrame* ScalePicture(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
     void DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVFrame* picture);
     void WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet);
+    void RunCustomHook(const TInputStream& ist, AVFrame& picture);
+    void RunPreview(const AVFrame& picture, int64_t pts);
+    void ClosePreviewWindow();
 
     // Outputs (OpenOutput.cpp)
     void NewVideoStream(OutputFile& file);
@@ -241,6 +262,13 @@ private:
     int m_frameCounter = 0;                       // decoded pictures, for hooks and previews
     std::vector<uint8_t> m_subtitleBuffer;
     FilePtr m_vstatsFile;
+
+    // --- Hooks and previews: the worker's, except the flags (guarded by the preview lock).
+    PictureConversion m_hookConversion;
+    PictureConversion m_previewConversion;
+    std::unique_ptr<TPreviewer> m_previewer;
+    uint8_t m_previewFlags = 0;
+    int64_t m_lastPreview = 0;
 
     // --- Statistics of the run: owned by the worker.
     int64_t m_videoSize = 0, m_audioSize = 0, m_extraSize = 0;

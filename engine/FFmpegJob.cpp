@@ -267,6 +267,9 @@ void TCustomFFmpeg::Cleanup()
     m_inputTsOffset.clear();
     m_inputTsScale.clear();
     m_vstatsFile.reset();
+    m_hookConversion.Reset();
+    m_previewConversion.Reset();
+    ClosePreviewWindow();
     m_subtitleBuffer.clear();
     m_subtitleBuffer.shrink_to_fit();
 }

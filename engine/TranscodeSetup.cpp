@@ -185,6 +185,12 @@ void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun&, TOutputStream& ost, T
 
     switch (in->codec_type) {
     case AVMEDIA_TYPE_VIDEO:
+        if (OnCustomHook)
+            throw FFmpegException("-vcodec copy and CustomHook are incompatible (frames are not decoded)");
+        if (!m_frameHooks.Empty())
+            throw FFmpegException("-vcodec copy and -vhook are incompatible (frames are not decoded)");
+        if (PreviewFlags())
+            throw FFmpegException("-vcodec copy and PostHooks are incompatible (frames are not decoded)");
         out->sample_aspect_ratio = ost.st->sample_aspect_ratio = ost.codec->sample_aspect_ratio.num
                                                                      ? ost.codec->sample_aspect_ratio
                                                                      : in->sample_aspect_ratio;

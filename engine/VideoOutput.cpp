@@ -3,6 +3,7 @@
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
+#include "base/MainThread.h"
 #include "component/FFUtils.h"
 #include "engine/TranscodeRun.h"
 #include "engine/VideoSync.h"
@@ -14,6 +15,8 @@ extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
+
+#include <mutex>
 
 namespace vantrel {
 namespace {
@@ -153,13 +156,111 @@ void TCustomFFmpeg::PreprocessPicture(TInputStream& ist, AVFramePtr& picture)
         else
             picture = std::move(deinterlaced);
     }
-    if (!m_frameHooks.Empty()) {
-        // Hooks draw into the picture: give them one of their own.
-        if (av_frame_make_writable(picture.get()) < 0) {
-            Log(llError, "hook buf malloc error.");
-            return;
-        }
+    if (!OnCustomHook && m_frameHooks.Empty())
+        return;
+    // Hooks draw into the picture: give them one of their own.
+    if (av_frame_make_writable(picture.get()) < 0) {
+        Log(llError, "hook buf malloc error.");
+        return;
+    }
+    if (OnCustomHook)
+        RunCustomHook(ist, *picture);
+    else
         m_frameHooks.Process(picture.get(), ist.pts);
+}
+
+void TCustomFFmpeg::RunCustomHook(const TInputStream& ist, AVFrame& picture)
+{
+    bool stop = false;
+    if (!m_hookConversion.ToRGB(picture)) {
+        Log(llError, "Cannot initialize the toRGB conversion context");
+        stop = true;
+    } else {
+        bool update = true;
+        try {
+            OnCustomHook(this, m_hookConversion.Bitmap(), stop, update, ist.pts, m_frameCounter);
+        } catch (const std::exception& e) {
+            Log(llError, std::string("Error occurs OnCustomHook: ") + e.what());
+            update = false;
+        } catch (...) {
+            Log(llError, "Error occurs OnCustomHook: unknown exception");
+            update = false;
+        }
+        if (update && !m_hookConversion.FromRGB(picture)) {
+            Log(llError, "Cannot initialize the fromRGB conversion context");
+            stop = true;
+        }
+    }
+    if (stop) {
+        // Later pictures pass untouched.
+        OnCustomHook = nullptr;
+        m_frameHooks.Release();
+    }
+}
+
+namespace {
+
+std::mutex& PreviewLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+void TCustomFFmpeg::SetPreviewFlags(uint8_t flags)
+{
+    std::unique_ptr<TPreviewer> closing;
+    {
+        auto lock = LockServingMainThread(PreviewLock());
+        if ((m_previewFlags & kPreviewWindow) && !(flags & kPreviewWindow))
+            closing = std::move(m_previewer);
+        m_previewFlags = flags;
+    }
+    // The window closes in the main thread; the lock is not held meanwhile.
+    closing.reset();
+}
+
+void TCustomFFmpeg::ClosePreviewWindow()
+{
+    std::unique_ptr<TPreviewer> closing;
+    {
+        auto lock = LockServingMainThread(PreviewLock());
+        closing = std::move(m_previewer);
+    }
+}
+
+uint8_t TCustomFFmpeg::PreviewFlags() const
+{
+    auto lock = LockServingMainThread(PreviewLock());
+    return m_previewFlags;
+}
+
+void TCustomFFmpeg::RunPreview(const AVFrame& picture, int64_t pts)
+{
+    auto lock = LockServingMainThread(PreviewLock());
+    if (!m_previewFlags)
+        return;
+    const int64_t now = Now();
+    if (now - m_lastPreview <= m_previewInterval)
+        return;
+    m_lastPreview = now;
+    const bool converted = m_previewConversion.ToRGB(picture);
+    if (!converted)
+        Log(llError, "Cannot initialize the toRGB conversion context");
+    if ((m_previewFlags & kPreviewBitmap) && OnPreviewBitmap) {
+        if (converted)
+            OnPreviewBitmap(this, m_previewConversion.Bitmap(), pts, m_frameCounter);
+        else
+            m_previewFlags &= ~kPreviewBitmap;
+    } else if (m_previewFlags & kPreviewWindow) {
+        if (!m_previewer)
+            m_previewer = std::make_unique<TPreviewer>();
+        if (!converted || !m_previewer->Show(m_previewConversion.Bitmap(), m_frameCounter, pts)) {
+            m_previewFlags &= ~kPreviewWindow;
+            std::unique_ptr<TPreviewer> closing = std::move(m_previewer);
+            lock.unlock();
+        }
     }
 }
 
@@ -259,6 +360,7 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
             toEncode->pict_type = AV_PICTURE_TYPE_NONE;
         toEncode->sample_aspect_ratio = encoder->sample_aspect_ratio;
         EncodeFrame(run, ost, toEncode.get());
+        RunPreview(*toEncode, av_rescale_q(ost.syncOpts, encoder->time_base, AV_TIME_BASE_Q));
         ++ost.syncOpts;
         ++ost.frameNumber;
     }
