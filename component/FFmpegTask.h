@@ -1,0 +1,79 @@
+// TFFmpeg: one task of the conversion component, an engine job with a media probe per input and
+// private copies of the option records of its inputs and outputs.
+#pragma once
+
+#include "component/TaskOptions.h"
+#include "engine/FFmpeg.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vantrel {
+
+class TBitmap;
+
+// Callbacks of the job's video path: a picture to deliver as a preview, and the per-picture hook.
+using TTaskPreviewBitmapCallback =
+    std::function<void(TCustomFFmpeg* sender, TBitmap* bitmap, int frameNumber, int64_t pts)>;
+using TTaskCustomHookCallback = std::function<void(TCustomFFmpeg* sender, TBitmap* bitmap, int frameNumber,
+                                                   int64_t pts, bool& update, bool& stopHook)>;
+
+enum : uint8_t { kPreviewWindowFlag = 1, kPreviewBitmapFlag = 2 };
+
+class TFFmpeg : public TCustomFFmpeg {
+public:
+    explicit TFFmpeg(int maxFiles);
+    ~TFFmpeg() override;
+
+    // The stored copy of the options of input or output `index` (std::out_of_range beyond
+    // the task's capacity).
+    TInputOptions& InputOptions(int index) { return m_inputOptions.at(index); }
+    TOutputOptions& OutputOptions(int index) { return m_outputOptions.at(index); }
+
+    // Attaches the probe of input `index` to that opened input, without reopening the file.
+    void AttachInputProbe(int index);
+
+    // Bit 0: show pictures in a preview window; bit 1: deliver them through OnPreviewBitmap.
+    uint8_t PreviewFlags() const { return m_previewFlags; }
+    void SetPreviewFlags(uint8_t flags) { m_previewFlags = flags; }
+
+    // Bound by the component before the task starts; the video path calls them in the worker.
+    TTaskPreviewBitmapCallback OnPreviewBitmap;
+    TTaskCustomHookCallback OnCustomHook;
+
+    // Whether the component has taken this task's terminate notification; read and written
+    // under the component's terminate lock.
+    bool TerminateDelivered() const { return m_terminateDelivered; }
+    void SetTerminateDelivered() { m_terminateDelivered = true; }
+
+private:
+    std::vector<TInputOptions> m_inputOptions;
+    std::vector<TOutputOptions> m_outputOptions;
+    std::atomic<uint8_t> m_previewFlags{0};
+    bool m_terminateDelivered = false;
+};
+
+// Feeds option records into a job through its option setter and typed setters.
+class TJobOptionSink final : public TOptionSink {
+public:
+    explicit TJobOptionSink(TCustomFFmpeg& job) : m_job(job) {}
+
+    void SetOption(const std::string& name, const std::string& value) override { m_job.SetOption(name, value); }
+    void SetStartTime(int64_t microseconds) override { m_job.SetStartTime(microseconds); }
+    void SetRecordingTime(int64_t microseconds) override { m_job.SetRecordingTime(microseconds); }
+    void SetProgramId(int programId) override { m_job.SetProgramId(programId); }
+    void SetVolume(int volume) override { m_job.SetVolume(volume); }
+    void SetAudioSyncMethod(int method) override { m_job.SetAudioSyncMethod(method); }
+    void SetVideoSyncMethod(int method) override { m_job.SetVideoSyncMethod(method); }
+    void SetMuxMaxDelay(float seconds) override { m_job.SetMuxMaxDelay(seconds); }
+    void SetMuxPreload(float seconds) override { m_job.SetMuxPreload(seconds); }
+    void AddMetadata(const std::string& key, const std::string& value) override { m_job.AddMetadata(key, value); }
+    void SetTarget(const std::string& type, const std::string& norm, const std::string& defaultNorm) override;
+
+private:
+    TCustomFFmpeg& m_job;
+};
+
+}  // namespace vantrel
