@@ -95,8 +95,8 @@ protected:
                             int64_t totalSize, float bitRate, float quality, int fps, int frameNumber);
     virtual void DoTerminate(TCustomFFmpeg* task);
 
-    // Claims the next waiting task and starts it; false when none is waiting.
-    virtual bool StartNextTask();
+    // Claims the next waiting task and starts it; returns its index, or -1 when none waits.
+    virtual int StartNextTask();
     // The final notification of a run; called under the terminate lock.
     void DoAllTerminated();
     // Throws std::logic_error "Cannot <operation> while working." during a run.
@@ -104,6 +104,7 @@ protected:
 
     bool Working() const { return m_working; }
     bool AllDone() const { return m_allDone; }
+    const TFFmpegList& Tasks() const { return m_tasks; }
 
 private:
     void BindTaskEvents(TFFmpeg& task);

@@ -32,23 +32,24 @@ void TCustomFFmpegVCL::StartTask(int threadCount)
         }
     }
     if (m_threadMode) {
-        for (int started = 0; started < threadCount && StartNextTask(); ++started) {
+        for (int started = 0; started < threadCount && StartNextTask() >= 0; ++started) {
         }
     } else {
-        while (StartNextTask()) {
+        while (StartNextTask() >= 0) {
         }
     }
 }
 
-bool TCustomFFmpegVCL::StartNextTask()
+int TCustomFFmpegVCL::StartNextTask()
 {
     auto lock = LockServingMainThread(m_terminateLock);
     if (m_remainingToStart <= 0)
-        return false;
+        return -1;
     // The claim comes before the start, so a task that ends at once can neither be started
     // twice nor skip the next one.
     --m_remainingToStart;
-    TFFmpeg* task = m_tasks.Get(m_nextTaskIndex++);
+    const int index = m_nextTaskIndex++;
+    TFFmpeg* task = m_tasks.Get(index);
     task->SetReportInterval(static_cast<int64_t>(m_progressInterval) * 1000);
     if (m_threadMode) {
         // Started under the lock too, so that Stop finds every task either waiting or running.
@@ -58,7 +59,7 @@ bool TCustomFFmpegVCL::StartNextTask()
         lock.unlock();
         task->Start(false);  // runs the whole task in this thread
     }
-    return true;
+    return index;
 }
 
 void TCustomFFmpegVCL::Stop(bool wait)
