@@ -120,7 +120,7 @@ void TCustomFFmpegVCL::DoAllTerminated()
         m_allDone = true;
         if (handler) {
             m_terminateInfo = {-1, true, false, {}};
-            m_terminateThreads.Deliver(handler, this, m_terminateInfo);
+            m_terminateThreads.DeliverLast(handler, this, m_terminateInfo);
         }
         return;
     }

@@ -2,6 +2,7 @@
 // a recorder of its notifications.
 #pragma once
 
+#include "base/Bitmap.h"
 #include "base/MainThread.h"
 #include "component/FFmpegVCL.h"
 #include "support/TestMedia.h"
