@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +163,8 @@ public:
                 m_terminate.push_back({info, std::this_thread::get_id()});
             }
             m_changed.notify_all();
+            if (info.TaskIndex == -1 && onFinal)
+                onFinal();
         };
     }
     ~Recorder()
@@ -169,8 +173,10 @@ public:
         m_vcl.OnTerminate = nullptr;
     }
 
-    // Called in the progress handler before recording; may throw.
+    // Called in the progress handler before recording; may throw. Set before the run.
     std::function<void(const TProgressInfo&)> onProgress;
+    // Called after the final notification has been recorded. Set before the run.
+    std::function<void()> onFinal;
 
     // Waits for the final notification; in the main thread it serves SyncCall requests meanwhile.
     bool WaitFinal(std::chrono::milliseconds timeout = 30s)
