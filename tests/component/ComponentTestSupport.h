@@ -134,7 +134,9 @@ private:
     std::atomic<int> m_inProgress{0};
 };
 
-// Everything a component delivered, with the thread it came in.
+// Everything a component delivered, with the thread it came in. The recorded state is shared
+// with the handlers, because a notification thread may still be leaving a handler when the
+// test ends.
 class Recorder {
 public:
     struct Progress {
@@ -147,24 +149,35 @@ public:
         std::thread::id thread;
     };
 
+private:
+    struct State {
+        std::function<void(const TProgressInfo&)> onProgress;
+        std::function<void()> onFinal;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<Progress> progress;    // protected by mutex
+        std::vector<Terminate> terminate;  // protected by mutex
+    };
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+
+public:
     explicit Recorder(TFFmpegVCL& vcl) : m_vcl(vcl)
     {
-        vcl.OnProgress = [this](TFFBaseComponent* sender, PProgressInfo info) {
-            EXPECT_EQ(sender, &m_vcl);
-            if (onProgress)
-                onProgress(*info);
-            std::lock_guard lock(m_mutex);
-            m_progress.push_back({*info, std::this_thread::get_id(), IsMainThread()});
+        vcl.OnProgress = [state = m_state, &vcl](TFFBaseComponent* sender, PProgressInfo info) {
+            EXPECT_EQ(sender, &vcl);
+            if (state->onProgress)
+                state->onProgress(*info);
+            std::lock_guard lock(state->mutex);
+            state->progress.push_back({*info, std::this_thread::get_id(), IsMainThread()});
         };
-        vcl.OnTerminate = [this](TFFBaseComponent* sender, const TTerminateInfo& info) {
-            EXPECT_EQ(sender, &m_vcl);
-            {
-                std::lock_guard lock(m_mutex);
-                m_terminate.push_back({info, std::this_thread::get_id()});
-            }
-            m_changed.notify_all();
-            if (info.TaskIndex == -1 && onFinal)
-                onFinal();
+        vcl.OnTerminate = [state = m_state, &vcl](TFFBaseComponent* sender, const TTerminateInfo& info) {
+            EXPECT_EQ(sender, &vcl);
+            if (info.TaskIndex == -1 && state->onFinal)
+                state->onFinal();
+            std::lock_guard lock(state->mutex);
+            state->terminate.push_back({info, std::this_thread::get_id()});
+            state->changed.notify_all();
         };
     }
     ~Recorder()
@@ -174,9 +187,9 @@ public:
     }
 
     // Called in the progress handler before recording; may throw. Set before the run.
-    std::function<void(const TProgressInfo&)> onProgress;
-    // Called after the final notification has been recorded. Set before the run.
-    std::function<void()> onFinal;
+    std::function<void(const TProgressInfo&)>& onProgress = m_state->onProgress;
+    // Called when the final notification arrives. Set before the run.
+    std::function<void()>& onFinal = m_state->onFinal;
 
     // Waits for the final notification; in the main thread it serves SyncCall requests meanwhile.
     bool WaitFinal(std::chrono::milliseconds timeout = 30s)
@@ -184,8 +197,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline) {
             {
-                std::unique_lock lock(m_mutex);
-                if (m_changed.wait_for(lock, 5ms, [&] { return HasFinal(); }))
+                std::unique_lock lock(m_state->mutex);
+                if (m_state->changed.wait_for(lock, 5ms, [&] { return HasFinal(); }))
                     return true;
             }
             if (IsMainThread())
@@ -202,9 +215,9 @@ public:
                 CheckSynchronize(5ms);
             else
                 std::this_thread::sleep_for(5ms);
-            std::lock_guard lock(m_mutex);
+            std::lock_guard lock(m_state->mutex);
             std::erase_if(tasks, [&](int t) {
-                return std::any_of(m_progress.begin(), m_progress.end(),
+                return std::any_of(m_state->progress.begin(), m_state->progress.end(),
                                    [&](const Progress& p) { return p.info.TaskIndex == t; });
             });
             if (tasks.empty())
@@ -215,13 +228,13 @@ public:
 
     std::vector<Progress> ProgressReports()
     {
-        std::lock_guard lock(m_mutex);
-        return m_progress;
+        std::lock_guard lock(m_state->mutex);
+        return m_state->progress;
     }
     std::vector<Terminate> Terminations()
     {
-        std::lock_guard lock(m_mutex);
-        return m_terminate;
+        std::lock_guard lock(m_state->mutex);
+        return m_state->terminate;
     }
     // The task notifications by task index (the final one left out).
     std::map<int, TTerminateInfo> TaskEnds()
@@ -236,15 +249,11 @@ public:
 private:
     bool HasFinal() const
     {
-        return std::any_of(m_terminate.begin(), m_terminate.end(),
+        return std::any_of(m_state->terminate.begin(), m_state->terminate.end(),
                            [](const Terminate& t) { return t.info.TaskIndex == -1; });
     }
 
     TFFmpegVCL& m_vcl;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Progress> m_progress;    // protected by m_mutex
-    std::vector<Terminate> m_terminate;  // protected by m_mutex
 };
 
 // The notifications of a run as a list of task indexes, in arrival order.

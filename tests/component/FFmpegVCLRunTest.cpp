@@ -266,20 +266,21 @@ TEST(FFmpegVCLRun, RaisingTerminateHandlerLosesNoNotification)
 {
     for (int threads : {0, 2}) {
         SCOPED_TRACE(threads);
+        // Declared before the component, whose destructor waits for its notification threads.
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<int> delivered;
         ScratchDir dir;
         TestVCL vcl;
         vcl.SetTriggerEventInMainThread(false);
         for (int i = 0; i < 3; ++i)
             vcl.AddCopyTask(dir, "tags.mp3");
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<int> delivered;
         vcl.OnTerminate = [&](TFFBaseComponent*, const TTerminateInfo& info) {
             {
                 std::lock_guard lock(mutex);
                 delivered.push_back(info.TaskIndex);
+                changed.notify_all();
             }
-            changed.notify_all();
             throw std::runtime_error("terminate handler refused");
         };
         vcl.StartTask(threads);
