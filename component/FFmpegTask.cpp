@@ -2,16 +2,24 @@
 
 namespace vantrel {
 
-TFFmpeg::TFFmpeg(int maxFiles) : TCustomFFmpeg(maxFiles), m_inputOptions(maxFiles), m_outputOptions(maxFiles) {}
+TFFmpeg::TFFmpeg(int maxFiles)
+    : TCustomFFmpeg(maxFiles), m_probes(maxFiles), m_inputOptions(maxFiles), m_outputOptions(maxFiles)
+{
+}
 
 // The probes and option copies go first; the job's own destructor then stops the task and
 // waits for its worker.
 TFFmpeg::~TFFmpeg() = default;
 
-void TFFmpeg::AttachInputProbe(int /*index*/)
+TAVProbe& TFFmpeg::Probe(int index)
 {
-    // The per-input media probe attaches here once the probe component is available.
+    std::unique_ptr<TAVProbe>& probe = m_probes.at(index);
+    if (!probe)
+        probe = std::make_unique<TAVProbe>();
+    return *probe;
 }
+
+void TFFmpeg::AttachInputProbe(int index) { Probe(index).AttachContext(InputContext(index)); }
 
 void TJobOptionSink::SetTarget(const std::string& type, const std::string& norm, const std::string& /*defaultNorm*/)
 {

@@ -2,12 +2,14 @@
 // private copies of the option records of its inputs and outputs.
 #pragma once
 
+#include "component/AVProbe.h"
 #include "component/TaskOptions.h"
 #include "engine/FFmpeg.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vantrel {
@@ -32,6 +34,8 @@ public:
     TInputOptions& InputOptions(int index) { return m_inputOptions.at(index); }
     TOutputOptions& OutputOptions(int index) { return m_outputOptions.at(index); }
 
+    // The probe of input `index`, created on first use.
+    TAVProbe& Probe(int index);
     // Attaches the probe of input `index` to that opened input, without reopening the file.
     void AttachInputProbe(int index);
 
@@ -49,6 +53,7 @@ public:
     void SetTerminateDelivered() { m_terminateDelivered = true; }
 
 private:
+    std::vector<std::unique_ptr<TAVProbe>> m_probes;
     std::vector<TInputOptions> m_inputOptions;
     std::vector<TOutputOptions> m_outputOptions;
     std::atomic<uint8_t> m_previewFlags{0};

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "base/ThreadPriority.h"
+#include "component/AVProbe.h"
 #include "component/DoTerminateThreads.h"
 #include "component/EventSlot.h"
 #include "component/FFBaseComponent.h"
@@ -66,6 +67,8 @@ public:
     // (in the main thread while serving SyncCall requests).
     void Stop(bool wait);
 
+    // The component's own probe, for looking at a file before adding it.
+    TAVProbe& Probe() { return m_probe; }
     const std::string& LastErrorText() const { return m_lastErrorText; }
 
 protected:
@@ -110,7 +113,8 @@ private:
     void BindTaskEvents(TFFmpeg& task);
     void BindCustomHook(TFFmpeg& task);
 
-    // --- Configuration: main thread.
+    // --- Configuration: main thread. The probe goes last, after the tasks.
+    TAVProbe m_probe{this};
     std::string m_lastErrorText;
     std::atomic<bool> m_preview{false};
     std::atomic<bool> m_previewBitmap{false};

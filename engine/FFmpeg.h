@@ -115,6 +115,7 @@ private:
     void Transcode();
     int SelectInputFile(TranscodeRun& run) const;
     void JoinEndOfFile(TranscodeRun& run, int fileIndex, bool& leaveLoop);
+    void ReopenEncoders(TranscodeRun& run);
     void AdjustTimestamps(TranscodeRun& run, int fileIndex, TInputStream& ist, AVPacket& packet);
     void Report(TranscodeRun& run, bool isFinal, int fileIndex);
 
@@ -124,9 +125,12 @@ private:
     void ChooseSources(TranscodeRun& run);
     void SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
     void SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
+    void OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost);
     void InitBitstreamFilters(TOutputStream& ost);
     void OpenEncoders(TranscodeRun& run);
     void OpenDecoders(TranscodeRun& run);
+    void OpenDecoder(TranscodeRun& run, TInputStream& ist);
+    void PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost);
     void InitInputPts(TranscodeRun& run);
     void ApplyMetadataMaps(TranscodeRun& run);
     void CopyChapters(TranscodeRun& run);
@@ -136,8 +140,29 @@ private:
 
     // Packets (ProcessPacket.cpp)
     int ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVPacket* packet);
+    bool DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame);
+    void EmulateRate(const TInputStream& ist) const;
     void CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStream& ost, const AVPacket& packet);
+    void EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame);
+    void FlushEncoders(TranscodeRun& run, TInputStream& ist);
     void WritePacket(TranscodeRun& run, TOutputStream& ost, AVPacket* packet);
+    int DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet);
+    void DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVSubtitle& subtitle,
+                       int64_t packetPts);
+
+    // Audio path (AudioOutput.cpp)
+    void ApplyVolume(AVFrame& frame) const;
+    void DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVFrame& frame);
+    void QueueSamples(TOutputStream& ost, const uint8_t* const* samples, int count);
+    void EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, bool draining);
+
+    // Video path (VideoOutput.cpp)
+    bool ConfigureFilters(TInputStream& ist, TOutputStream& ost);
+    void SetUpDeinterlacer(TInputStream& ist);
+    void PreprocessPicture(TInputStream& ist, AVFramePtr& picture);
+    AVFrame* ScalePicture(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
+    void DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVFrame* picture);
+    void WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet);
 
     // Outputs (OpenOutput.cpp)
     void NewVideoStream(OutputFile& file);
@@ -176,6 +201,12 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_errorFlag{false};
     std::string m_errorMessage;  // written by the worker before OnTerminate
+
+    // --- Run-wide working state: owned by the worker.
+    bool m_usingFilters = false;                  // a video filter description was given
+    int m_frameCounter = 0;                       // decoded pictures, for hooks and previews
+    std::vector<uint8_t> m_subtitleBuffer;
+    FilePtr m_vstatsFile;
 
     // --- Statistics of the run: owned by the worker.
     int64_t m_videoSize = 0, m_audioSize = 0, m_extraSize = 0;

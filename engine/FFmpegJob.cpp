@@ -45,6 +45,7 @@ void TCustomFFmpeg::ResetOptions()
     m_pendingTsScale.fill(0);
     m_streamMaps.clear();
     m_metaDataMaps.clear();
+    m_usingFilters = false;
     m_errorFlag = false;
 }
 
@@ -262,6 +263,9 @@ void TCustomFFmpeg::Cleanup()
     m_inputs.clear();
     m_inputTsOffset.clear();
     m_inputTsScale.clear();
+    m_vstatsFile.reset();
+    m_subtitleBuffer.clear();
+    m_subtitleBuffer.shrink_to_fit();
 }
 
 void TCustomFFmpeg::Log(TLogLevel level, const std::string& message) const

@@ -3,6 +3,7 @@
 
 #include "component/FFUtils.h"
 #include "component/FFmpegLoader.h"
+#include "component/UnicodeProtocol.h"
 #include "engine/CodecLookup.h"
 
 extern "C" {
@@ -79,7 +80,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     std::unique_ptr<AVDictionary, AVDictionaryDeleter> demuxerOptions(rawOptions);
 
     AVDictionary* options = demuxerOptions.release();
-    int result = avformat_open_input(&context, fileName.c_str(), format, &options);
+    int result = OpenInputURL(&context, FileNameToURL(fileName), format, &options);
     demuxerOptions.reset(options);
     if (result < 0)  // the library freed the context
         return fail(ErrorText(fileName, result));
@@ -190,7 +191,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     m_inputTsScale.push_back(m_pendingTsScale);
     m_pendingTsScale.fill(0);
     if (m_opt.verbose >= 0)
-        av_dump_format(context, static_cast<int>(m_inputs.size()), fileName.c_str(), 0);
+        av_dump_format(context, static_cast<int>(m_inputs.size()), context->url, 0);
     m_inputs.push_back(std::move(input));
     consumePerInputOptions();
     return true;

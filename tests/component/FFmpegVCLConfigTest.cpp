@@ -71,6 +71,16 @@ TEST(FFmpegVCLConfig, AddTaskFillsAnEmptyFileNameAndReportsOpenFailures)
     ASSERT_NE(context, nullptr);
     EXPECT_NEAR(context->duration / 1e6, Probe(Fixture("small.mp4")).duration, 0.05);
 
+    // Each input has a probe attached to the opened container; the component has one of its own.
+    TAVProbe& inputProbe = vcl.Tasks().Get(0)->Probe(0);
+    EXPECT_EQ(inputProbe.FormatContext(), context);
+    EXPECT_FALSE(inputProbe.OwnsContext());
+    EXPECT_EQ(inputProbe.VideoStreamCount(), 1);
+    EXPECT_EQ(inputProbe.AudioStreamCount(), 1);
+    EXPECT_EQ(vcl.Tasks().Get(1)->Probe(0).FirstAudioStream(), 0);
+    ASSERT_TRUE(vcl.Probe().LoadFile(Fixture("mpeg4.avi"))) << vcl.Probe().LastErrorText();
+    EXPECT_EQ(vcl.Probe().VideoStreamCount(), 1);
+
     // The engine's own open error, and nothing added.
     TCustomFFmpeg job(1);
     job.Reset();
