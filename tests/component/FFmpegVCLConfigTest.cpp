@@ -148,25 +148,26 @@ TEST(FFmpegVCLConfig, OutputLinesReachRealJobs)
 {
     const struct {
         const char* fixture;
+        const char* codecs;  // AudioCodec and VideoCodec of the record
         const char* ext;
         std::vector<std::string> streams;
     } cases[] = {
         // Codec lines of an output set its defaults, whatever the case of their names.
-        {"small.mp4", "Acodec=copy<CRLF>VCODEC=copy", {"video:h264", "audio:aac"}},
-        // Two added audio streams, each taking the next codec line.
-        {"mpeg2.mpg",
-         "acodec=copy<CRLF>newaudio=<CRLF>acodec=copy<CRLF>newaudio=",
+        {"small.mp4", "", "Acodec=copy<CRLF>VCODEC=copy", {"video:h264", "audio:aac"}},
+        // Each added audio stream takes the next codec line; the output's own stream the first.
+        {"small.mp4", "", "vcodec=copy<CRLF>acodec=mp2<CRLF>newaudio=<CRLF>acodec=aac<CRLF>newaudio=",
+         {"video:h264", "audio:mp2", "audio:mp2", "audio:aac"}},
+        {"mpeg2.mpg", "copy", "acodec=copy<CRLF>newaudio=<CRLF>acodec=copy<CRLF>newaudio=",
          {"video:mpeg2video", "audio:mp2", "audio:mp2", "audio:mp2"}},
         // A video codec line does not override the record; it only serves a later "newvideo".
-        {"small.mp4", "vcodec=no_such_encoder", {"video:h264", "audio:aac"}},
+        {"small.mp4", "copy", "vcodec=no_such_encoder", {"video:h264", "audio:aac"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
         ScratchDir dir;
         TestVCL vcl;
         TOutputOptions options = CopyOptions(c.ext);
-        if (std::string(c.ext).rfind("Acodec", 0) == 0)
-            options.AudioCodec = options.VideoCodec = "";
+        options.AudioCodec = options.VideoCodec = c.codecs;
         vcl.AddCopyTask(dir, c.fixture, options);
         RunAll(vcl);
         EXPECT_EQ(StreamTypes(dir / "out0.mkv"), c.streams);
