@@ -4,6 +4,7 @@
 #include "ComponentTestSupport.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 using namespace vantrel;
@@ -51,14 +52,34 @@ void WaitUntilAWorkerWaitsForTheMainThread(TestVCL& vcl)
     std::this_thread::sleep_for(100ms);  // let the other worker queue up behind it
 }
 
-// A Qt event loop as the main thread: queued SyncCall requests wake it through a posted call.
+// Receives the events that other threads post to the main thread. Posting an event hands it
+// over under Qt's event-queue lock, which ThreadSanitizer can follow into the uninstrumented
+// Qt library.
+class MainThreadWaker : public QObject {
+public:
+    static constexpr QEvent::Type kServe = static_cast<QEvent::Type>(QEvent::User + 1);
+    static constexpr QEvent::Type kQuit = static_cast<QEvent::Type>(QEvent::User + 2);
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kServe) {
+            CheckSynchronize();
+            return true;
+        }
+        if (e->type() == kQuit) {
+            QCoreApplication::quit();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+// A Qt event loop as the main thread: queued SyncCall requests wake it through a posted event.
 class QtMainLoop {
 public:
     QtMainLoop() : m_app(m_argc, m_argv)
     {
-        SetMainThreadWakeUp([this] {
-            QMetaObject::invokeMethod(&m_app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
-        });
+        SetMainThreadWakeUp([this] { QCoreApplication::postEvent(&m_waker, new QEvent(MainThreadWaker::kServe)); });
     }
     ~QtMainLoop() { SetMainThreadWakeUp(nullptr); }
 
@@ -73,7 +94,7 @@ public:
         return !m_timedOut;
     }
     // From any thread.
-    void Quit() { QMetaObject::invokeMethod(&m_app, &QCoreApplication::quit, Qt::QueuedConnection); }
+    void Quit() { QCoreApplication::postEvent(&m_waker, new QEvent(MainThreadWaker::kQuit)); }
     QCoreApplication& App() { return m_app; }
 
 private:
@@ -81,6 +102,7 @@ private:
     char m_name[16] = "component_tests";
     char* m_argv[2] = {m_name, nullptr};
     QCoreApplication m_app;
+    MainThreadWaker m_waker;
     bool m_timedOut = false;
 };
 
