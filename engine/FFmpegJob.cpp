@@ -75,6 +75,7 @@ void TCustomFFmpeg::Reset()
         std::lock_guard lock(m_pauseMutex);
         m_paused = false;
     }
+    m_generic.Create(m_opt.swsFlags);
 }
 
 void TCustomFFmpeg::RecordError(const std::string& message)
@@ -258,6 +259,8 @@ void TCustomFFmpeg::Cleanup()
 {
     if (!FFmpegLibrariesLoaded())
         return;
+    m_generic.Free();
+    m_frameHooks.Release();
     // Output files close (and vanish when empty) as their last table entry goes.
     m_outputs.clear();
     m_inputs.clear();

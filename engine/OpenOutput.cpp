@@ -67,25 +67,6 @@ int ClosestSampleRate(const AVCodec* encoder, int rate)
     return best;
 }
 
-// Encoders have defaults of their own (libx264 refuses the generic ones): start the stream's
-// codec context again from the encoder's, keeping what was already decided for the stream.
-AVCodecContext* UseEncoderDefaults(OutputStreamSettings& settings, const AVCodec* encoder)
-{
-    if (!encoder)
-        return settings.codec.get();
-    AVCodecContextPtr fresh(avcodec_alloc_context3(encoder));
-    if (!fresh)
-        throw FFmpegException("Could not alloc stream");
-    const AVCodecContext* old = settings.codec.get();
-    fresh->codec_type = old->codec_type;
-    fresh->codec_tag = old->codec_tag;
-    fresh->flags |= old->flags;
-    fresh->flags2 |= old->flags2;
-    fresh->thread_count = old->thread_count;
-    settings.codec = std::move(fresh);
-    return settings.codec.get();
-}
-
 AVRational SampleAspect(float frameAspect, int width, int height)
 {
     const double ratio = width * height != 0 ? frameAspect * height / static_cast<double>(width) : frameAspect * 3.0 / 4.0;
@@ -138,6 +119,25 @@ void TCustomFFmpeg::CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAu
             }
         }
     }
+}
+
+// Encoders have defaults of their own (libx264 refuses the generic ones): start the stream's
+// codec context again from the encoder's, with the generic options given so far, keeping what
+// was already decided for the stream.
+AVCodecContext* TCustomFFmpeg::UseEncoderDefaults(OutputStreamSettings& settings, const AVCodec* encoder) const
+{
+    const AVCodecContext* old = settings.codec.get();
+    AVCodecContextPtr fresh(avcodec_alloc_context3(encoder));
+    if (!fresh)
+        throw FFmpegException("Could not alloc stream");
+    ApplyGenericCodecOptions(fresh.get(), old->codec_type, true);
+    fresh->codec_type = old->codec_type;
+    fresh->codec_tag = old->codec_tag;
+    fresh->flags |= old->flags;
+    fresh->flags2 |= old->flags2;
+    fresh->thread_count = old->thread_count;
+    settings.codec = std::move(fresh);
+    return settings.codec.get();
 }
 
 int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
@@ -237,6 +237,7 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
     if (m_opt.loopOutput >= 0 && context->priv_data)
         av_opt_set_int(context->priv_data, "loop", m_opt.loopOutput, AV_OPT_SEARCH_CHILDREN);
     context->flags |= AVFMT_FLAG_NONBLOCK;
+    ApplyGenericFormatOptions(context, true);
     m_opt.streamIdMap.fill(0);
 
     m_outputs.push_back(file);

@@ -238,7 +238,7 @@ void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost,
             if (encoder->width <= 0 || encoder->height <= 0 || av_frame_get_buffer(ost.scaledPicture.get(), 0) < 0)
                 throw FFmpegException("Cannot allocate temp picture, check pix fmt");
             ost.scaler.reset(sws_getContext(croppedWidth, croppedHeight, decoder->pix_fmt, encoder->width,
-                                            encoder->height, encoder->pix_fmt, m_opt.swsFlags, nullptr, nullptr,
+                                            encoder->height, encoder->pix_fmt, ScalerFlags(), nullptr, nullptr,
                                             nullptr));
             if (!ost.scaler)
                 throw FFmpegException("Cannot get resampling context");

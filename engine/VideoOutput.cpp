@@ -83,11 +83,11 @@ bool TCustomFFmpeg::ConfigureFilters(TInputStream& ist, TOutputStream& ost)
     }
     if (encoder->width != croppedWidth || encoder->height != croppedHeight) {
         last = Append(graph, last, "scale", "scale",
-                      Format("%d:%d:sws_flags=%d", encoder->width, encoder->height, m_opt.swsFlags));
+                      Format("%d:%d:sws_flags=%d", encoder->width, encoder->height, ScalerFlags()));
         if (!last)
             return false;
     }
-    const std::string scalerOptions = Format("flags=0x%X", m_opt.swsFlags);
+    const std::string scalerOptions = Format("flags=0x%X", ScalerFlags());
     av_opt_set(graph, "scale_sws_opts", scalerOptions.c_str(), 0);
 
     if (!m_opt.videoFilters.empty()) {
@@ -142,18 +142,25 @@ void TCustomFFmpeg::SetUpDeinterlacer(TInputStream& ist)
 void TCustomFFmpeg::PreprocessPicture(TInputStream& ist, AVFramePtr& picture)
 {
     ++m_frameCounter;
-    if (!m_opt.doDeinterlace)
-        return;
-    if (!ist.deinterlacer.graph)
-        SetUpDeinterlacer(ist);
-    AVFramePtr deinterlaced = MakeFrame();
-    if (!ist.deinterlacer.graph || av_buffersrc_add_frame_flags(ist.deinterlacer.source, picture.get(),
-                                                                AV_BUFFERSRC_FLAG_KEEP_REF) < 0 ||
-        av_buffersink_get_frame(ist.deinterlacer.sink, deinterlaced.get()) < 0) {
-        Log(llError, "Deinterlacing failed.");
-        return;
+    if (m_opt.doDeinterlace) {
+        if (!ist.deinterlacer.graph)
+            SetUpDeinterlacer(ist);
+        AVFramePtr deinterlaced = MakeFrame();
+        if (!ist.deinterlacer.graph ||
+            av_buffersrc_add_frame_flags(ist.deinterlacer.source, picture.get(), AV_BUFFERSRC_FLAG_KEEP_REF) < 0 ||
+            av_buffersink_get_frame(ist.deinterlacer.sink, deinterlaced.get()) < 0)
+            Log(llError, "Deinterlacing failed.");
+        else
+            picture = std::move(deinterlaced);
     }
-    picture = std::move(deinterlaced);
+    if (!m_frameHooks.Empty()) {
+        // Hooks draw into the picture: give them one of their own.
+        if (av_frame_make_writable(picture.get()) < 0) {
+            Log(llError, "hook buf malloc error.");
+            return;
+        }
+        m_frameHooks.Process(picture.get(), ist.pts);
+    }
 }
 
 // Crops and rescales without a filter graph; returns the picture to encode, or null when the
@@ -181,7 +188,7 @@ AVFrame* TCustomFFmpeg::ScalePicture(TOutputStream& ost, TInputStream& ist, AVFr
         ost.resampleWidth = inputWidth - ost.leftBand - ost.rightBand;
         ost.resamplePixFmt = inputFormat;
         ost.scaler.reset(sws_getContext(ost.resampleWidth, ost.resampleHeight, inputFormat, ost.codec->width,
-                                        ost.codec->height, ost.codec->pix_fmt, m_opt.swsFlags, nullptr, nullptr,
+                                        ost.codec->height, ost.codec->pix_fmt, ScalerFlags(), nullptr, nullptr,
                                         nullptr));
         if (!ost.scaler)
             throw FFmpegException("Cannot get resampling context");
