@@ -21,11 +21,4 @@ TAVProbe& TFFmpeg::Probe(int index)
 
 void TFFmpeg::AttachInputProbe(int index) { Probe(index).AttachContext(InputContext(index)); }
 
-void TJobOptionSink::SetTarget(const std::string& type, const std::string& norm, const std::string& /*defaultNorm*/)
-{
-    // The job has no typed target setter yet; the option form cannot carry the fallback norm,
-    // so norm detection falls back to the job's own default until it has one.
-    m_job.SetOption("target", norm == "auto" ? type : norm + "-" + type);
-}
-
 }  // namespace vantrel

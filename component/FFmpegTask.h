@@ -75,7 +75,10 @@ public:
     void SetMuxMaxDelay(float seconds) override { m_job.SetMuxMaxDelay(seconds); }
     void SetMuxPreload(float seconds) override { m_job.SetMuxPreload(seconds); }
     void AddMetadata(const std::string& key, const std::string& value) override { m_job.AddMetadata(key, value); }
-    void SetTarget(const std::string& type, const std::string& norm, const std::string& defaultNorm) override;
+    void SetTarget(const std::string& type, const std::string& norm, const std::string& defaultNorm) override
+    {
+        m_job.SetTarget(type, norm, defaultNorm);
+    }
 
 private:
     TCustomFFmpeg& m_job;

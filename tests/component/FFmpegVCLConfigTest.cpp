@@ -174,6 +174,28 @@ TEST(FFmpegVCLConfig, OutputLinesReachRealJobs)
     }
 }
 
+TEST(FFmpegVCLConfig, VfiltersLineFiltersLikeVf)
+{
+    ScratchDir dir;
+    TestVCL vcl;
+    const char* lines[] = {"", "vf=hflip", "vfilters=hflip"};
+    for (const char* line : lines) {
+        TOutputOptions options = CopyOptions(line);
+        options.VideoCodec = "mpeg4";
+        options.AudioDisable = true;
+        options.RecordingTime = 1000000;
+        vcl.AddCopyTask(dir, "small.mp4", options);
+    }
+    RunAll(vcl);
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back(RunCommand("ffmpeg -nostdin -v error -i " +
+                                      ShellQuote(dir / ("out" + std::to_string(i) + ".mkv")) + " -f framemd5 -"));
+    EXPECT_FALSE(pictures[1].empty());
+    EXPECT_EQ(pictures[2], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[0]);
+}
+
 TEST(FFmpegVCLConfig, RemoveTaskMovesTheLaterTasksDown)
 {
     TestVCL vcl;
