@@ -115,16 +115,4 @@ void WaitServingMainThread(TEvent& event, std::chrono::milliseconds slice)
     CheckSynchronize();
 }
 
-std::unique_lock<std::mutex> LockServingMainThread(std::mutex& mutex)
-{
-    if (!IsMainThread())
-        return std::unique_lock(mutex);
-    std::unique_lock lock(mutex, std::try_to_lock);
-    while (!lock.owns_lock()) {
-        CheckSynchronize(std::chrono::milliseconds(1));
-        lock.try_lock();
-    }
-    return lock;
-}
-
 }  // namespace vantrel

@@ -36,6 +36,19 @@ void WaitServingMainThread(TEvent& event,
 
 // Locks `mutex`; in the main thread it serves queued calls while the lock is taken elsewhere,
 // so a worker that holds the lock while it waits in SyncCall cannot deadlock the main thread.
-std::unique_lock<std::mutex> LockServingMainThread(std::mutex& mutex);
+template <class Mutex>
+std::unique_lock<Mutex> LockServingMainThread(Mutex& mutex)
+{
+    std::unique_lock lock(mutex, std::try_to_lock);
+    if (lock.owns_lock())
+        return lock;
+    if (!IsMainThread()) {
+        lock.lock();
+        return lock;
+    }
+    while (!lock.try_lock())
+        CheckSynchronize(std::chrono::milliseconds(1));
+    return lock;
+}
 
 }  // namespace vantrel
