@@ -195,6 +195,11 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
     m_position = 0;
     m_live.step = false;
     ++m_serial;
+    {
+        std::lock_guard lock(m_startMutex);
+        m_started = false;
+        m_pauseDeferred = false;
+    }
 
     // TPlayThread binds SDL to the window first: every SDL video call stays on that thread.
     const bool withDisplay = !m_disableDisplay;
@@ -221,7 +226,7 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
     settings.logSender = this;
     TPlaybackCallbacks callbacks;
     callbacks.reportPosition = [this](TPlayback& playback) { ReportPosition(playback); };
-    callbacks.setState = [this](TPlayState state) { SetState(state); };
+    callbacks.setState = [this](TPlayState state) { FileState(state); };
     callbacks.hookPicture = [this](AVFrame* picture, int64_t pts) { return HookPicture(picture, pts); };
     callbacks.setLastError = [this](const std::string& text) { SetLastError(text); };
     const uint32_t serial = m_serial;
@@ -432,6 +437,15 @@ void TCustomPlayer::SetState(TPlayState state)
         m_events.Post({TPlayerEventType::State, state, 0});
     else if (state == psStop)
         m_events.Post({TPlayerEventType::Quit, state, 0});
+}
+
+void TCustomPlayer::FileState(TPlayState state)
+{
+    std::lock_guard lock(m_startMutex);
+    if (m_started)
+        SetState(state);
+    else if (state == psPause)
+        m_pauseDeferred = true;
 }
 
 void TCustomPlayer::ReportPosition(TPlayback& playback)

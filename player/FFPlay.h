@@ -126,6 +126,8 @@ private:
     bool Fail(const std::string& text);
     void SetLastError(const std::string& text);
     void SetState(TPlayState state);
+    // A state raised by the open file's threads.
+    void FileState(TPlayState state);
     void ReportPosition(TPlayback& playback);
     bool HookPicture(AVFrame* picture, int64_t pts);
     void PostLoopEvent(int code);
@@ -195,6 +197,11 @@ private:
     std::thread m_eventThread;
     TEvent m_eventThreadDone{true};
     std::atomic<TPlayState> m_state{psStop};
+    // States the file raises before TPlayThread has posted psPlay wait here (the pause after
+    // opening paused), so psPlay always comes first. Protected by m_startMutex.
+    std::mutex m_startMutex;
+    bool m_started = false;
+    bool m_pauseDeferred = false;
     std::atomic<int64_t> m_position{0};
 
     // --- Position reporting: protected by m_positionMutex

@@ -40,10 +40,15 @@ void TCustomPlayer::PlayThread(uintptr_t screenHandle, bool withDisplay, bool op
     m_go.Wait();
     const bool run = m_goResult == 1;
     if (run) {
-        SetState(psPlay);
-        // Without pictures there is nothing to rest on: paused at once.
-        if (const auto playback = CurrentPlayback(); openPaused && playback && !playback->HasVideo())
-            SetState(psPause);
+        {
+            std::lock_guard lock(m_startMutex);
+            SetState(psPlay);
+            m_started = true;
+            // Without pictures there is nothing to rest on: paused at once.
+            const auto playback = CurrentPlayback();
+            if (m_pauseDeferred || (openPaused && playback && !playback->HasVideo()))
+                SetState(psPause);
+        }
         try {
             EventLoop();
         } catch (const std::exception& exception) {

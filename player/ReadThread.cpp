@@ -194,11 +194,13 @@ void TPlayback::ReadLoop()
             std::this_thread::sleep_for(10ms);
             continue;
         }
-        if ((context->pb && avio_feof(context->pb)) || m_eof) {
-            if (m_videoStream >= 0) {
+        // Only a read that failed at the end counts: after a seek the byte stream may still
+        // carry its end mark until the next read.
+        if (m_eof) {
+            // The video thread answers a waiting seek once the drained decoder has no more
+            // pictures; answering here could come before pictures still being decoded.
+            if (m_videoStream >= 0)
                 m_videoQueue.PutEmpty(m_videoStream);
-                m_frameShown.Set();
-            }
             std::this_thread::sleep_for(10ms);
             if (m_audioQueue.Count() == 0 && m_videoQueue.Count() == 0 && m_subtitleQueue.Count() == 0)
                 m_drained = true;
@@ -215,7 +217,7 @@ void TPlayback::ReadLoop()
             continue;
         }
         if (result < 0) {
-            if (m_videoStream >= 0)
+            if (m_videoStream >= 0 && result != AVERROR_EOF)
                 m_frameShown.Set();
             if (!m_pictureSequence && !m_eofLogged) {
                 m_eofLogged = true;
@@ -225,7 +227,7 @@ void TPlayback::ReadLoop()
                     FFLogger().LogFormat(m_settings.logSender, llError, "error #%d while reading file: %s",
                                          result, name.c_str());
             }
-            if (result == AVERROR_EOF)
+            if (result == AVERROR_EOF || (context->pb && avio_feof(context->pb)))
                 m_eof = true;
             if (context->pb && context->pb->error)
                 break;
@@ -275,9 +277,12 @@ void TPlayback::PerformSeek()
             m_subtitleQueue.PutFlush();
         }
         if (m_videoStream >= 0) {
-            m_videoQueue.Flush();
-            m_skipToNewPicture = false;
+            // Pictures decoded before the flush marker belong to the old position: the video
+            // thread and the display skip them until the first picture after it.
+            m_skipToNewPicture = true;
+            m_flushSeen = false;
             m_frameShown.Reset();
+            m_videoQueue.Flush();
             m_videoQueue.PutFlush();
         }
     }
@@ -285,7 +290,6 @@ void TPlayback::PerformSeek()
     m_eofLogged = false;
     m_drained = false;
     m_seekRequest = false;
-    m_skipToNewPicture = true;
     m_seekDone.Set();
 }
 

@@ -49,7 +49,11 @@ void TPlayback::VideoThread()
             break;
         bool failed = false;
         while (av_buffersink_get_frame(m_bufferSink, filtered.get()) >= 0) {
-            if (m_skipToNewPicture && m_flushSeen) {
+            if (m_skipToNewPicture) {
+                if (!m_flushSeen) {
+                    av_frame_unref(filtered.get());  // decoded from packets before the seek
+                    continue;
+                }
                 m_skipToNewPicture = false;
                 m_keepOnePicture = false;
                 m_flushSeen = false;
@@ -61,7 +65,11 @@ void TPlayback::VideoThread()
                 failed = true;
                 break;
             }
-            m_frameShown.Set();
+            // A seek that came while this picture was on its way is not answered by it. The
+            // request flag is read first: the read thread sets skip-to-new-picture before it
+            // clears the request.
+            if (!m_seekRequest && !m_skipToNewPicture)
+                m_frameShown.Set();
             m_endReported = false;
             int expected = 1;
             if (m_openPausedCounter.compare_exchange_strong(expected, 2)) {
@@ -105,6 +113,8 @@ int TPlayback::DecodePicture(AVFrame* frame)
                 return 1;
             }
             m_decoderNeedsPacket = true;
+            if (result == AVERROR_EOF && !m_seekRequest)
+                m_frameShown.Set();  // drained at the end: no picture will answer a seek
         }
         TQueuedPacket entry;
         if (m_videoQueue.Get(entry, true) < 0)
