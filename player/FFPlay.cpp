@@ -74,35 +74,18 @@ void TCustomPlayer::SetAspectRatio(double value)
 
 void TCustomPlayer::SetAudioVolume(TAudioVolume value) { m_live.audioVolume = std::clamp(value, 0, 128); }
 
-void TCustomPlayer::SetOnFileOpen(TFileOpenEvent handler)
+template <typename Handler>
+void TCustomPlayer::AssignHandler(Handler& slot, Handler handler)
 {
     std::lock_guard lock(m_handlerMutex);
-    m_onFileOpen = std::move(handler);
+    slot = std::move(handler);
 }
 
-void TCustomPlayer::SetOnHook(THookEvent handler)
-{
-    std::lock_guard lock(m_handlerMutex);
-    m_onHook = std::move(handler);
-}
-
-void TCustomPlayer::SetOnPosition(TPositionEvent handler)
-{
-    std::lock_guard lock(m_handlerMutex);
-    m_onPosition = std::move(handler);
-}
-
-void TCustomPlayer::SetOnState(TStateEvent handler)
-{
-    std::lock_guard lock(m_handlerMutex);
-    m_onState = std::move(handler);
-}
-
-void TCustomPlayer::SetOnKey(TKeyEvent handler)
-{
-    std::lock_guard lock(m_handlerMutex);
-    m_onKey = std::move(handler);
-}
+void TCustomPlayer::SetOnFileOpen(TFileOpenEvent handler) { AssignHandler(m_onFileOpen, std::move(handler)); }
+void TCustomPlayer::SetOnHook(THookEvent handler) { AssignHandler(m_onHook, std::move(handler)); }
+void TCustomPlayer::SetOnPosition(TPositionEvent handler) { AssignHandler(m_onPosition, std::move(handler)); }
+void TCustomPlayer::SetOnState(TStateEvent handler) { AssignHandler(m_onState, std::move(handler)); }
+void TCustomPlayer::SetOnKey(TKeyEvent handler) { AssignHandler(m_onKey, std::move(handler)); }
 
 bool TCustomPlayer::MediaLibrariesLoaded() const { return FFLoader().LibrarySetLoaded(PlayerLibrarySet); }
 

@@ -123,6 +123,8 @@ public:
 
 private:
     std::shared_ptr<TPlayback> CurrentPlayback() const;
+    template <typename Handler>
+    void AssignHandler(Handler& slot, Handler handler);
     bool Fail(const std::string& text);
     void SetLastError(const std::string& text);
     void SetState(TPlayState state);

@@ -35,8 +35,10 @@ void TCustomPlayer::PlayThread(uintptr_t screenHandle, bool withDisplay, bool op
     m_initOk = m_display->Init(screenHandle, withDisplay, error);
     m_initError = error;
     m_initDone.Set();
-    if (!m_initOk)
+    if (!m_initOk) {
+        SDL_TLSCleanup();
         return;  // Open reports the failure and marks the thread ended
+    }
     m_go.Wait();
     const bool run = m_goResult == 1;
     if (run) {
@@ -58,6 +60,8 @@ void TCustomPlayer::PlayThread(uintptr_t screenHandle, bool withDisplay, bool op
     }
     CloseFile();
     m_display->Shutdown();
+    // SDL keeps per-thread data (its error text) for threads it did not start.
+    SDL_TLSCleanup();
     if (run) {
         SetState(psStop);
         m_playThreadRunning.Set();

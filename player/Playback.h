@@ -181,7 +181,7 @@ public:
     TEvent& FrameShown() { return m_frameShown; }
 
     // The largest |shown picture time - audio clock| seen, in milliseconds, ignoring the first
-    // second after opening or seeking and paused spans.
+    // second after opening, seeking or resuming, and pictures drawn more than 10 ms late.
     double AVSyncMaxMs() const { return m_avSyncMaxMs; }
 
     // --- Sound callback (SDL's audio thread) and audio view

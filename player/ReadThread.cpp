@@ -63,6 +63,7 @@ void TPlayback::StartRefresh()
                 m_callbacks.postRefresh();
             std::this_thread::sleep_for(m_showAudio ? 20ms : 5ms);
         }
+        SDL_TLSCleanup();
     });
 }
 
@@ -87,6 +88,7 @@ void TPlayback::ReadThread()
         if (stream >= 0)
             CloseComponent(stream);
     m_format.reset();
+    SDL_TLSCleanup();  // SDL's per-thread data of the audio open
     if (m_openStatus == -1)
         m_openStatus = -2;
 }

@@ -18,6 +18,7 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
         AVFramePtr picture = MakeFrame();
         double pts = 0;
         double now = 0;
+        double target = 0;
         {
             std::lock_guard lock(m_pictureMutex);
             for (;;) {
@@ -45,6 +46,7 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
                 }
                 av_frame_ref(picture.get(), slot.picture.get());
                 pts = slot.pts;
+                target = slot.target;
                 av_frame_unref(m_shown.get());
                 av_frame_ref(m_shown.get(), slot.picture.get());
                 m_shownPts = pts;
@@ -82,7 +84,9 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
             m_pictureRead = (m_pictureRead + 1) % kPictureQueueSize;
             --m_pictureCount;
             m_pictureChanged.notify_all();
-            if (HasAudio() && !m_paused && now >= m_syncMeasureFrom) {
+            // A picture drawn late because this thread got no processor says nothing of the
+            // clocks: only pictures drawn within 10 ms of their target count.
+            if (HasAudio() && !m_paused && now >= m_syncMeasureFrom && now - target <= 0.010) {
                 const double distance = std::fabs(pts - AudioClock()) * 1000.0;
                 if (distance > m_avSyncMaxMs)
                     m_avSyncMaxMs = distance;

@@ -22,6 +22,10 @@ namespace vantrel::test {
 // SDL without a display or a sound card; a test may choose another audio driver before Open.
 inline void UseHeadlessDrivers(const char* audioDriver = "dummy")
 {
+    // The player starts and stops SDL's parts; SDL's own process-wide state goes at exit, so
+    // that what the leak checker reports is ours.
+    static const bool quitAtExit = (std::atexit(SDL_Quit), true);
+    (void)quitAtExit;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", audioDriver, 1);
 }

@@ -115,6 +115,7 @@ int main(int argc, char** argv)
     }
     const double avSync = player.AVSyncMaxMs();
     player.Close(true);
+    SDL_Quit();  // this program is SDL's only user
     std::printf("events=%ld positions=%ld last_position_us=%lld end=%d avsync_max_ms=%.1f\n", events, positions,
                 static_cast<long long>(lastPosition), ended ? 1 : 0, avSync);
     return 0;
