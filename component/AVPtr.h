@@ -29,9 +29,22 @@ struct AVFrameDeleter {
 struct AVCodecContextDeleter {
     void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
 };
-// An input context: closes the input (and its byte stream when the library opened it).
+// An input context: closes the input and its byte stream, also one the "unicode" protocol opened.
+void CloseInputURL(AVFormatContext** context);
 struct AVInputContextDeleter {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+    void operator()(AVFormatContext* p) const { CloseInputURL(&p); }
+};
+// A format context that was never opened as an input, or whose input is closed elsewhere.
+struct AVFormatContextDeleter {
+    void operator()(AVFormatContext* p) const { avformat_free_context(p); }
+};
+// A byte stream made with avio_alloc_context, together with its buffer.
+struct AVIOContextDeleter {
+    void operator()(AVIOContext* p) const
+    {
+        av_freep(&p->buffer);
+        avio_context_free(&p);
+    }
 };
 struct AVBSFContextDeleter {
     void operator()(AVBSFContext* p) const { av_bsf_free(&p); }
@@ -57,6 +70,8 @@ using AVPacketPtr = std::unique_ptr<AVPacket, AVPacketDeleter>;
 using AVFramePtr = std::unique_ptr<AVFrame, AVFrameDeleter>;
 using AVCodecContextPtr = std::unique_ptr<AVCodecContext, AVCodecContextDeleter>;
 using AVInputContextPtr = std::unique_ptr<AVFormatContext, AVInputContextDeleter>;
+using AVFormatContextPtr = std::unique_ptr<AVFormatContext, AVFormatContextDeleter>;
+using AVIOContextPtr = std::unique_ptr<AVIOContext, AVIOContextDeleter>;
 using AVBSFContextPtr = std::unique_ptr<AVBSFContext, AVBSFContextDeleter>;
 using AVFilterGraphPtr = std::unique_ptr<AVFilterGraph, AVFilterGraphDeleter>;
 using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextDeleter>;

@@ -13,7 +13,6 @@ extern "C" {
 namespace vantrel {
 namespace {
 
-
 std::string_view Trim(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");

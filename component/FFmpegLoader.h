@@ -1,9 +1,11 @@
 // TFFmpegLoader: which media library sets are usable, their after-load steps, and the codec lock.
 //
-// The libraries are linked when Vantrel is built, so "loading" a set binds nothing: it runs the
-// steps that must follow a load exactly once (logger installation after avutil, registration of
-// the "unicode" protocol after avformat) and from then on answers that the set is loaded. Every
-// part that touches the libraries asks LibrarySetLoaded first.
+// The libraries are linked when Vantrel is built, so "loading" a library binds nothing: it
+// checks that the library is present in the process, runs the steps that must follow its load
+// exactly once per load (logger installation after avutil, registration of the "unicode"
+// protocol after avformat) and from then on answers that it is loaded. Every part that touches
+// the libraries asks LibrarySetLoaded first. Loading and unloading happen in the main thread;
+// the loaded answers may be asked from any thread.
 #pragma once
 
 #include <cstdint>
@@ -32,13 +34,16 @@ public:
     TFFmpegLoader(const TFFmpegLoader&) = delete;
     TFFmpegLoader& operator=(const TFFmpegLoader&) = delete;
 
+    // The library folder. Kept for the interface: linked libraries are found by the system's
+    // dynamic linker, so the folder changes nothing here.
     void SetLibraryPath(const std::string& path);
     const std::string& LibraryPath() const;
     const std::string& LastErrorText() const;
     bool HookLog() const;
     void SetHookLog(bool value);
 
-    // The set must not be empty (assertion).
+    // The set must not be empty (EAssertionFailed). Loads each library of the set in table
+    // order; at the first failure unloads the whole set and returns false.
     bool LoadLibrarySet(TMediaLibrarySet set);
     bool LibrarySetLoaded(TMediaLibrarySet set) const;
     void UnloadLibrarySet(TMediaLibrarySet set);
@@ -47,6 +52,7 @@ public:
     bool MediaLibraryLoaded(TMediaLibrary library) const;
     void UnloadMediaLibrary(TMediaLibrary library);
 
+    // The library's file name on this system, e.g. "libavcodec.so.59".
     static std::string DllName(TMediaLibrary library);
 
 private:

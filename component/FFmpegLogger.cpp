@@ -1,5 +1,8 @@
 #include "FFmpegLogger.h"
 
+#include "FFmpegLoader.h"
+#include "LogList.h"
+#include "base/Format.h"
 #include "base/MainThread.h"
 
 extern "C" {
@@ -7,11 +10,13 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <strings.h>
 #include <unistd.h>
-#include <sys/syscall.h>
 
 namespace vantrel {
 
@@ -22,55 +27,138 @@ TLogLevel LogLevelFromLibrary(int libraryLevel)
     return static_cast<TLogLevel>(std::clamp(libraryLevel / 8 + 1, 0, 7));
 }
 
-struct TFFLogger::Impl {
+namespace {
+
+constexpr size_t kLibraryMessageSize = 2048;  // longer library messages are cut to 2047 bytes
+
+// Process-wide state of the logger unit: which logger is the instance, and the line
+// accumulators of the libraries' messages.
+struct LoggerUnit {
+    // Library messages above this library level are dropped before they are formatted.
+    std::atomic<int> libraryThreshold{AV_LOG_INFO};
+    std::atomic<bool> callbackInstalled{false};
+
+    TLogList lines;
+
+    std::mutex creation;  // serialises the on-demand creation in FFLogger()
     // --- protected by mutex
     std::mutex mutex;
+    TFFLogger* instance = nullptr;
+    std::unique_ptr<TFFLogger> createdOnDemand;
+
+    ~LoggerUnit()
+    {
+        // The libraries must not call into this unit once it is gone.
+        if (callbackInstalled)
+            av_log_set_callback(av_log_default_callback);
+        std::unique_ptr<TFFLogger> logger;
+        {
+            std::lock_guard lock(mutex);
+            logger = std::move(createdOnDemand);
+        }
+    }
+};
+
+LoggerUnit& Unit()
+{
+    static LoggerUnit unit;
+    return unit;
+}
+
+uint32_t CurrentThreadId() { return static_cast<uint32_t>(gettid()); }
+
+// "[name @ ADDRESS]" for a library object, empty without one. The address has at least 8
+// upper-case hex digits (all of them on 64-bit systems).
+std::string ObjectPrefix(void* object)
+{
+    if (!object)
+        return {};
+    const AVClass* avClass = *static_cast<AVClass**>(object);
+    if (!avClass)
+        return {};
+    const char* name = avClass->item_name ? avClass->item_name(object) : av_default_item_name(object);
+    char prefix[256];
+    std::snprintf(prefix, sizeof prefix, "[%s @ %08llX]", name ? name : "",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)));
+    return prefix;
+}
+
+// Parses the whole of `text` as a decimal integer, or throws std::invalid_argument.
+int DecimalLevel(const std::string& text)
+{
+    int value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (first == last || error != std::errc() || end != last)
+        throw std::invalid_argument("'" + text + "' is not a valid integer value");
+    return value;
+}
+
+// Each delivery runs in this thread's handler depth; nested deliveries (a handler that logs)
+// must not wait for the delivery lock that their own outer delivery holds.
+thread_local int t_handlerDepth = 0;
+
+struct HandlerDepth {
+    HandlerDepth() { ++t_handlerDepth; }
+    ~HandlerDepth() { --t_handlerDepth; }
+};
+
+}  // namespace
+
+struct TFFLogger::Impl {
+    // --- protected by mutex
+    mutable std::mutex mutex;
     TLogLevel level = llInfo;
     bool mainThread = true;
     TLogEvent onLog;
-    // Serialises deliveries, from filling the event to the end of the handler.
-    std::recursive_mutex delivery;
-};
 
-namespace {
-TFFLogger* g_instance = nullptr;
-std::mutex g_instanceMutex;
+    // Serialises deliveries from their start to the end of the handler. A worker holding it may
+    // be waiting in SyncCall for the main thread, so the main thread never blocks on it: it
+    // serves queued calls until the lock is free.
+    std::mutex delivery;
 
-uint32_t CurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
-
-void LibraryCallback(void* object, int level, const char* format, va_list args)
-{
-    if (level > av_log_get_level())
-        return;
-    char prefix[256] = "";
-    if (object) {
-        const AVClass* avClass = *static_cast<AVClass**>(object);
-        if (avClass)
-            std::snprintf(prefix, sizeof prefix, "[%s @ %08lX]", avClass->item_name(object),
-                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object)));
+    void LockDelivery()
+    {
+        if (!IsMainThread()) {
+            delivery.lock();
+            return;
+        }
+        while (!delivery.try_lock())
+            CheckSynchronize(std::chrono::milliseconds(1));
     }
-    char message[2048] = {};
-    std::vsnprintf(message, sizeof message, format, args);
-    std::string line = std::string(prefix) + message;
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    FFLogger().LogMessage(nullptr, LogLevelFromLibrary(level), line);
-}
-}  // namespace
+
+    // Called by the libraries in whichever thread logs.
+    static void LibraryCallback(void* object, int level, const char* format, va_list args)
+    {
+        LoggerUnit& unit = Unit();
+        if (level > unit.libraryThreshold.load(std::memory_order_relaxed))
+            return;
+        char message[kLibraryMessageSize] = {};
+        std::vsnprintf(message, sizeof message, format, args);
+        const uint32_t threadId = CurrentThreadId();
+        for (const std::string& line : unit.lines.Append(threadId, ObjectPrefix(object), message))
+            FFLogger().Deliver(threadId, LogLevelFromLibrary(level), line);
+    }
+};
 
 TFFLogger::TFFLogger(TFFBaseComponent* owner) : TFFBaseComponent(owner), m_impl(std::make_unique<Impl>())
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (g_instance)
-        throw std::logic_error("Allow creating only one instance of TFFLogger.");
-    g_instance = this;
+    LoggerUnit& unit = Unit();
+    std::lock_guard lock(unit.mutex);
+    Assert(unit.instance == nullptr, "Allow creating only one instance of TFFLogger.");
+    m_impl->level = LogLevelFromLibrary(unit.libraryThreshold);
+    unit.instance = this;
 }
 
 TFFLogger::~TFFLogger()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (g_instance == this)
-        g_instance = nullptr;
+    LoggerUnit& unit = Unit();
+    std::lock_guard lock(unit.mutex);
+    if (unit.instance == this)
+        unit.instance = nullptr;
 }
 
 TLogLevel TFFLogger::LogLevel() const
@@ -81,14 +169,33 @@ TLogLevel TFFLogger::LogLevel() const
 
 void TFFLogger::SetLogLevel(TLogLevel level)
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->level = level;
-    av_log_set_level(LogLevelToLibrary(level));
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (m_impl->level == level)
+            return;
+        m_impl->level = level;
+    }
+    Apply();
+}
+
+void TFFLogger::Apply()
+{
+    if (!FFLoader().MediaLibraryLoaded(mlAVUtil))
+        return;
+    const int libraryLevel = LogLevelToLibrary(LogLevel());
+    Unit().libraryThreshold = libraryLevel;
+    av_log_set_level(libraryLevel);
 }
 
 void TFFLogger::SetLogLevelByName(const std::string& name)
 {
-    SetLogLevel(LogLevelFromLibrary(std::stoi(name)));
+    static const char* const kNames[] = {"quiet", "panic", "fatal", "error", "warning", "info", "verbose", "debug"};
+    for (int level = llQuiet; level <= llDebug; ++level)
+        if (strcasecmp(name.c_str(), kNames[level]) == 0) {
+            SetLogLevel(static_cast<TLogLevel>(level));
+            return;
+        }
+    SetLogLevel(LogLevelFromLibrary(DecimalLevel(name)));
 }
 
 bool TFFLogger::TriggerEventInMainThread() const
@@ -109,31 +216,55 @@ void TFFLogger::SetOnLog(TLogEvent handler)
     m_impl->onLog = std::move(handler);
 }
 
-void TFFLogger::LogMessage(const void*, TLogLevel level, const std::string& message)
+void TFFLogger::Deliver(uint32_t threadId, TLogLevel level, const std::string& message)
 {
     TLogEvent handler;
-    bool mainThread;
+    bool inMainThread;
     {
         std::lock_guard lock(m_impl->mutex);
-        const bool passes = level <= m_impl->level || (level == llVerbose && m_impl->level != llQuiet);
-        if (!m_impl->onLog || !passes)
-            return;
         handler = m_impl->onLog;
-        mainThread = m_impl->mainThread;
+        inMainThread = m_impl->mainThread;
     }
-    std::lock_guard delivery(m_impl->delivery);
-    const uint32_t threadId = CurrentThreadId();
-    if (mainThread)
-        SyncCall([&] { handler(this, threadId, level, message); });
-    else
+    if (!handler)
+        return;
+    const auto raise = [&] {
+        HandlerDepth depth;
         handler(this, threadId, level, message);
+    };
+    if (t_handlerDepth > 0) {
+        // A handler logs: its own delivery holds the lock and waits for it.
+        raise();
+        return;
+    }
+    m_impl->LockDelivery();
+    std::lock_guard delivery(m_impl->delivery, std::adopt_lock);
+    if (inMainThread)
+        SyncCall(raise);
+    else
+        raise();
+}
+
+void TFFLogger::LogMessage(const void*, TLogLevel level, const std::string& message)
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (!m_impl->onLog)
+            return;
+        const bool passes = level <= m_impl->level || (level == llVerbose && m_impl->level != llQuiet);
+        if (!passes)
+            return;
+    }
+    Deliver(CurrentThreadId(), level, message);
 }
 
 void TFFLogger::LogFormatV(const void* sender, TLogLevel level, const char* format, va_list args)
 {
-    char message[2048];
-    std::vsnprintf(message, sizeof message, format, args);
-    LogMessage(sender, level, message);
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (!m_impl->onLog)
+            return;
+    }
+    LogMessage(sender, level, FormatV(format, args));
 }
 
 void TFFLogger::LogFormat(const void* sender, TLogLevel level, const char* format, ...)
@@ -146,19 +277,33 @@ void TFFLogger::LogFormat(const void* sender, TLogLevel level, const char* forma
 
 void TFFLogger::Install()
 {
-    av_log_set_callback(LibraryCallback);
-    av_log_set_level(LogLevelToLibrary(LogLevel()));
+    Assert(FFLoader().MediaLibraryLoaded(mlAVUtil), "Install needs libavutil loaded.");
+    av_log_set_callback(&Impl::LibraryCallback);
+    Unit().callbackInstalled = true;
+    // Apply even when LogLevel still equals the library's level: it may have been set before.
+    Apply();
+}
+
+void UninstallLibraryLog()
+{
+    LoggerUnit& unit = Unit();
+    if (unit.callbackInstalled.exchange(false))
+        av_log_set_callback(av_log_default_callback);
 }
 
 TFFLogger& FFLogger()
 {
+    LoggerUnit& unit = Unit();
+    std::lock_guard creation(unit.creation);
     {
-        std::lock_guard lock(g_instanceMutex);
-        if (g_instance)
-            return *g_instance;
+        std::lock_guard lock(unit.mutex);
+        if (unit.instance)
+            return *unit.instance;
     }
-    static TFFLogger logger;
-    return logger;
+    auto logger = std::make_unique<TFFLogger>();
+    std::lock_guard lock(unit.mutex);
+    unit.createdOnDemand = std::move(logger);
+    return *unit.createdOnDemand;
 }
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 // TriggerEventInMainThread is set.
 #pragma once
 
+#include "component/Assertion.h"
 #include "component/FFBaseComponent.h"
 
 #include <cstdarg>
@@ -28,12 +29,15 @@ public:
     using TLogEvent = std::function<void(TFFBaseComponent* sender, uint32_t threadId,
                                          TLogLevel level, const std::string& message)>;
 
+    // Only one logger may exist at a time: a second one fails with EAssertionFailed
+    // "Allow creating only one instance of TFFLogger.".
     explicit TFFLogger(TFFBaseComponent* owner = nullptr);
     ~TFFLogger() override;
 
     TLogLevel LogLevel() const;
     void SetLogLevel(TLogLevel level);
-    // Level names (any case) or a decimal library level; throws std::invalid_argument otherwise.
+    // Level names (any case) or a decimal library level; throws std::invalid_argument otherwise
+    // and leaves the level unchanged.
     void SetLogLevelByName(const std::string& name);
 
     bool TriggerEventInMainThread() const;
@@ -42,19 +46,30 @@ public:
     // Assigning OnLog while other threads log is safe.
     void SetOnLog(TLogEvent handler);
 
-    // Our own messages. `sender` is the object the message is about; it may be null.
+    // Our own messages. `sender` is the object the message is about; it may be null. A message
+    // passes when its level is at most LogLevel, and llVerbose passes at every level but llQuiet.
+    // OnLog names the logger as its sender for every line.
     void LogMessage(const void* sender, TLogLevel level, const std::string& message);
     void LogFormat(const void* sender, TLogLevel level, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
     void LogFormatV(const void* sender, TLogLevel level, const char* format, va_list args);
 
-    // Hooks the libraries' log callback and applies LogLevel to them.
+    // Hooks the libraries' log callback and applies LogLevel to them. libavutil must be loaded
+    // (EAssertionFailed otherwise).
     void Install();
 
 private:
+    // Raises OnLog with one line, serialised with every other delivery.
+    void Deliver(uint32_t threadId, TLogLevel level, const std::string& message);
+    // Applies LogLevel to the libraries, once libavutil is loaded.
+    void Apply();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// Gives the libraries' log back to their default callback (when libavutil is unloaded).
+void UninstallLibraryLog();
 
 // The single logger; created on first use when none exists.
 TFFLogger& FFLogger();

@@ -11,8 +11,10 @@
 #include "base/ThreadPriority.h"
 #include "component/AVPtr.h"
 #include "component/FFmpegLogger.h"
+#include "component/FrameHook.h"
 #include "engine/ConvertThread.h"
 #include "engine/FFmpegException.h"
+#include "engine/GenericOptions.h"
 #include "engine/MediaFiles.h"
 #include "engine/OptionState.h"
 #include "engine/TranscodeRecords.h"
@@ -31,6 +33,7 @@ namespace vantrel {
 
 class TCustomFFmpeg;
 struct TranscodeRun;
+struct OptionHandlers;
 
 using TProgressEvent = std::function<void(TCustomFFmpeg* sender, int fileIndex, int64_t totalDuration,
                                           int64_t currentTime, int64_t outputSize, float bitrate,
@@ -60,6 +63,19 @@ public:
     void SetMuxPreload(float seconds);
     void AddMetadata(const std::string& key, const std::string& value);
     void SetVerbose(int verbose);
+    // The generic setter (library options by name on the option-default holders); true when a
+    // holder declared the option and took the value.
+    bool SetGenericOption(const std::string& name, const std::string& value);
+    void SetGenericOptionInt(const std::string& name, int64_t value);
+    // target: "vcd", "svcd", "dvd", "dv", "dv50"; norm: "pal", "ntsc", "film", or anything else
+    // to detect it from the frame rate and the opened inputs, falling back to defaultNorm.
+    void SetTarget(const std::string& target, const std::string& norm, const std::string& defaultNorm);
+    // Copy the generic options set so far, of that media type and direction, into a real context
+    // (see TGenericOptions::ApplyCodec and ApplyFormat).
+    void ApplyGenericCodecOptions(AVCodecContext* target, AVMediaType type, bool encoding) const;
+    void ApplyGenericFormatOptions(AVFormatContext* target, bool encoding) const;
+    // Every name the option table handles itself, in dispatch order.
+    static std::vector<std::string> OptionNames();
     // True when the input was added; false with LastError set.
     bool OpenInput(const std::string& fileName);
     // The new number of output files, or -1 with LastError set.
@@ -87,7 +103,13 @@ public:
     int InputCount() const { return static_cast<int>(m_inputs.size()); }
     int OutputCount() const { return static_cast<int>(m_outputs.size()); }
     AVFormatContext* InputContext(int index) const { return m_inputs.at(index)->context.get(); }
+    AVFormatContext* OutputContext(int index) const { return m_outputs.at(index)->Context(); }
     const TOptionState& Options() const { return m_opt; }
+    const TGenericOptions& GenericOptions() const { return m_generic; }
+    const std::vector<TStreamMap>& StreamMaps() const { return m_streamMaps; }
+    const std::vector<TMetaDataMap>& MetaDataMaps() const { return m_metaDataMaps; }
+    // True once a "vhook" option added a frame hook.
+    bool FrameHooksActive() const { return !m_frameHooks.Empty(); }
 
     int64_t ReportInterval() const { return m_reportInterval; }
     void SetReportInterval(int64_t microseconds) { m_reportInterval = microseconds; }
@@ -103,6 +125,13 @@ protected:
     void RecordError(const std::string& message);
 
 private:
+    friend struct OptionHandlers;  // the option table (OptionTable.cpp)
+
+    // Presets (PresetOption.cpp)
+    void ApplyPreset(const std::string& option, const std::string& value);
+    void ApplyPresetKey(const std::string& presetName, const std::string& line, const std::string& key,
+                        const std::string& value);
+
     // Lifecycle (FFmpegJob.cpp)
     void Run();
     void Finish();
@@ -115,6 +144,7 @@ private:
     void Transcode();
     int SelectInputFile(TranscodeRun& run) const;
     void JoinEndOfFile(TranscodeRun& run, int fileIndex, bool& leaveLoop);
+    void ReopenEncoders(TranscodeRun& run);
     void AdjustTimestamps(TranscodeRun& run, int fileIndex, TInputStream& ist, AVPacket& packet);
     void Report(TranscodeRun& run, bool isFinal, int fileIndex);
 
@@ -124,9 +154,12 @@ private:
     void ChooseSources(TranscodeRun& run);
     void SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
     void SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
+    void OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost);
     void InitBitstreamFilters(TOutputStream& ost);
     void OpenEncoders(TranscodeRun& run);
     void OpenDecoders(TranscodeRun& run);
+    void OpenDecoder(TranscodeRun& run, TInputStream& ist);
+    void PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost);
     void InitInputPts(TranscodeRun& run);
     void ApplyMetadataMaps(TranscodeRun& run);
     void CopyChapters(TranscodeRun& run);
@@ -136,8 +169,29 @@ private:
 
     // Packets (ProcessPacket.cpp)
     int ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVPacket* packet);
+    bool DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame);
+    void EmulateRate(const TInputStream& ist) const;
     void CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStream& ost, const AVPacket& packet);
+    void EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame);
+    void FlushEncoders(TranscodeRun& run, TInputStream& ist);
     void WritePacket(TranscodeRun& run, TOutputStream& ost, AVPacket* packet);
+    int DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet);
+    void DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVSubtitle& subtitle,
+                       int64_t packetPts);
+
+    // Audio path (AudioOutput.cpp)
+    void ApplyVolume(AVFrame& frame) const;
+    void DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVFrame& frame);
+    void QueueSamples(TOutputStream& ost, const uint8_t* const* samples, int count);
+    void EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, bool draining);
+
+    // Video path (VideoOutput.cpp)
+    bool ConfigureFilters(TInputStream& ist, TOutputStream& ost);
+    void SetUpDeinterlacer(TInputStream& ist);
+    void PreprocessPicture(TInputStream& ist, AVFramePtr& picture);
+    AVFrame* ScalePicture(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
+    void DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVFrame* picture);
+    void WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet);
 
     // Outputs (OpenOutput.cpp)
     void NewVideoStream(OutputFile& file);
@@ -148,6 +202,8 @@ private:
     void CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAudio, bool& hasSubtitle) const;
 
     // Helpers
+    int ScalerFlags() const { return m_generic.ScalerFlags(m_opt.swsFlags); }
+    AVCodecContext* UseEncoderDefaults(OutputStreamSettings& settings, const AVCodec* encoder) const;
     void Log(TLogLevel level, const std::string& message) const;
     void LogF(TLogLevel level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     static int64_t Now();
@@ -156,6 +212,8 @@ private:
 
     // --- Configuration: owned by the configuring thread until Start, then by the worker.
     TOptionState m_opt;
+    TGenericOptions m_generic;     // created by Reset, freed by Cleanup
+    TFrameHookChain m_frameHooks;  // released by Cleanup
     std::vector<std::unique_ptr<InputFile>> m_inputs;
     std::vector<int64_t> m_inputTsOffset;                          // per input, microseconds
     std::vector<std::array<double, MAX_STREAMS>> m_inputTsScale;   // per input and stream
@@ -176,6 +234,12 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_errorFlag{false};
     std::string m_errorMessage;  // written by the worker before OnTerminate
+
+    // --- Run-wide working state: owned by the worker.
+    bool m_usingFilters = false;                  // a video filter description was given
+    int m_frameCounter = 0;                       // decoded pictures, for hooks and previews
+    std::vector<uint8_t> m_subtitleBuffer;
+    FilePtr m_vstatsFile;
 
     // --- Statistics of the run: owned by the worker.
     int64_t m_videoSize = 0, m_audioSize = 0, m_extraSize = 0;

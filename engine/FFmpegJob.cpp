@@ -45,6 +45,7 @@ void TCustomFFmpeg::ResetOptions()
     m_pendingTsScale.fill(0);
     m_streamMaps.clear();
     m_metaDataMaps.clear();
+    m_usingFilters = false;
     m_errorFlag = false;
 }
 
@@ -74,6 +75,7 @@ void TCustomFFmpeg::Reset()
         std::lock_guard lock(m_pauseMutex);
         m_paused = false;
     }
+    m_generic.Create(m_opt.swsFlags);
 }
 
 void TCustomFFmpeg::RecordError(const std::string& message)
@@ -257,11 +259,16 @@ void TCustomFFmpeg::Cleanup()
 {
     if (!FFmpegLibrariesLoaded())
         return;
+    m_generic.Free();
+    m_frameHooks.Release();
     // Output files close (and vanish when empty) as their last table entry goes.
     m_outputs.clear();
     m_inputs.clear();
     m_inputTsOffset.clear();
     m_inputTsScale.clear();
+    m_vstatsFile.reset();
+    m_subtitleBuffer.clear();
+    m_subtitleBuffer.shrink_to_fit();
 }
 
 void TCustomFFmpeg::Log(TLogLevel level, const std::string& message) const

@@ -35,6 +35,10 @@ double StreamTime(const TOutputStream& ost)
 void TCustomFFmpeg::Transcode()
 {
     TranscodeRun run;
+    m_videoSize = m_audioSize = m_extraSize = 0;
+    m_nbFramesDup = m_nbFramesDrop = 0;
+    m_dupDropChanged = false;
+    m_frameCounter = 0;
     BuildTables(run);
     BuildOutputStreams(run);
     OpenEncoders(run);
@@ -246,7 +250,7 @@ void TCustomFFmpeg::Report(TranscodeRun& run, bool isFinal, int fileIndex)
     bool anyWritten = false;
     for (const TOutputStream& ost : run.osts) {
         const bool isVideo = ost.codec->codec_type == AVMEDIA_TYPE_VIDEO;
-        const float q = ost.encodingNeeded ? ost.codec->global_quality / static_cast<float>(FF_QP2LAMBDA) : -1.0f;
+        const float q = ost.encodingNeeded ? ost.quality / static_cast<float>(FF_QP2LAMBDA) : -1.0f;
         if (haveVideo && isVideo)
             line += Format("q=%2.1f ", q);
         if (!haveVideo && isVideo && ost.active) {

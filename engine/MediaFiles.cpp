@@ -1,5 +1,7 @@
 #include "MediaFiles.h"
 
+#include "component/UnicodeProtocol.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,7 @@ OutputFile::OutputFile(AVFormatContext* context, std::string fileName)
 OutputFile::~OutputFile()
 {
     if (m_opened && WritesFile())
-        avio_closep(&m_context->pb);
+        CloseURL(&m_context->pb);
     avformat_free_context(m_context);
     if (m_opened) {
         struct stat info{};
@@ -26,7 +28,7 @@ int OutputFile::Open()
 {
     if (!WritesFile())
         return 0;
-    const int result = avio_open2(&m_context->pb, m_context->url, AVIO_FLAG_WRITE, nullptr, nullptr);
+    const int result = OpenURL(&m_context->pb, m_context->url, AVIO_FLAG_WRITE);
     m_opened = result >= 0;
     return result;
 }

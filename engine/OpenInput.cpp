@@ -3,6 +3,7 @@
 
 #include "component/FFUtils.h"
 #include "component/FFmpegLoader.h"
+#include "component/UnicodeProtocol.h"
 #include "engine/CodecLookup.h"
 
 extern "C" {
@@ -60,6 +61,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     context->video_codec_id = forced[0] ? forced[0]->id : AV_CODEC_ID_NONE;
     context->audio_codec_id = forced[1] ? forced[1]->id : AV_CODEC_ID_NONE;
     context->subtitle_codec_id = forced[2] ? forced[2]->id : AV_CODEC_ID_NONE;
+    ApplyGenericFormatOptions(context, false);
     context->flags |= AVFMT_FLAG_NONBLOCK;
 
     // What the old pre-allocated parameter record carried, as demuxer options where offered.
@@ -79,7 +81,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     std::unique_ptr<AVDictionary, AVDictionaryDeleter> demuxerOptions(rawOptions);
 
     AVDictionary* options = demuxerOptions.release();
-    int result = avformat_open_input(&context, fileName.c_str(), format, &options);
+    int result = OpenInputURL(&context, FileNameToURL(fileName), format, &options);
     demuxerOptions.reset(options);
     if (result < 0)  // the library freed the context
         return fail(ErrorText(fileName, result));
@@ -136,6 +138,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
         decoder->pkt_timebase = stream->time_base;
         switch (stream->codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO: {
+            ApplyGenericCodecOptions(decoder, AVMEDIA_TYPE_VIDEO, false);
             m_opt.frameHeight = decoder->height;
             m_opt.frameWidth = decoder->width;
             double aspect = stream->sample_aspect_ratio.num ? av_q2d(stream->sample_aspect_ratio)
@@ -158,6 +161,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
             break;
         }
         case AVMEDIA_TYPE_AUDIO:
+            ApplyGenericCodecOptions(decoder, AVMEDIA_TYPE_AUDIO, false);
             m_opt.channelLayout = static_cast<int64_t>(decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE
                                                            ? decoder->ch_layout.u.mask
                                                            : 0);
@@ -190,7 +194,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     m_inputTsScale.push_back(m_pendingTsScale);
     m_pendingTsScale.fill(0);
     if (m_opt.verbose >= 0)
-        av_dump_format(context, static_cast<int>(m_inputs.size()), fileName.c_str(), 0);
+        av_dump_format(context, static_cast<int>(m_inputs.size()), context->url, 0);
     m_inputs.push_back(std::move(input));
     consumePerInputOptions();
     return true;

@@ -2,21 +2,101 @@
 #include "engine/FFmpeg.h"
 
 #include "component/FFUtils.h"
+#include "component/UnicodeProtocol.h"
 #include "engine/CodecLookup.h"
 
 extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 namespace vantrel {
 namespace {
 
+// The supported frame rate nearest to the requested one.
+AVRational NearestFrameRate(const AVCodec* encoder, AVRational rate)
+{
+    if (!encoder || !encoder->supported_framerates)
+        return rate;
+    const int index = av_find_nearest_q_idx(rate, encoder->supported_framerates);
+    return encoder->supported_framerates[index];
+}
+
+// The chosen pixel format when the encoder offers it, else its first; MJPEG keeps the
+// full-range-less 4:2:0 and 4:2:2 formats below normal strictness.
+AVPixelFormat SupportedPixelFormat(const AVCodec* encoder, AVPixelFormat format, int strictness)
+{
+    if (!encoder || !encoder->pix_fmts)
+        return format;
+    // MJPEG takes the limited-range formats only below normal strictness.
+    static const AVPixelFormat kMjpegFormats[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P,
+                                                  AV_PIX_FMT_NONE};
+    const bool mjpeg = encoder->id == AV_CODEC_ID_MJPEG;
+    if (mjpeg && strictness < FF_COMPLIANCE_NORMAL &&
+        (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUV422P))
+        return format;
+    const AVPixelFormat* offered = mjpeg ? kMjpegFormats : encoder->pix_fmts;
+    for (const AVPixelFormat* p = offered; *p != AV_PIX_FMT_NONE; ++p)
+        if (*p == format)
+            return format;
+    return offered[0];
+}
+
+AVSampleFormat SupportedSampleFormat(const AVCodec* encoder, AVSampleFormat format)
+{
+    if (!encoder || !encoder->sample_fmts)
+        return format;
+    for (const AVSampleFormat* p = encoder->sample_fmts; *p != AV_SAMPLE_FMT_NONE; ++p)
+        if (*p == format)
+            return format;
+    return encoder->sample_fmts[0];
+}
+
+// The supported rate closest to the requested one (the first on ties).
+int ClosestSampleRate(const AVCodec* encoder, int rate)
+{
+    if (!encoder || !encoder->supported_samplerates)
+        return rate;
+    int best = encoder->supported_samplerates[0];
+    for (const int* p = encoder->supported_samplerates; *p; ++p)
+        if (std::abs(*p - rate) < std::abs(best - rate))
+            best = *p;
+    return best;
+}
+
 AVRational SampleAspect(float frameAspect, int width, int height)
 {
     const double ratio = width * height != 0 ? frameAspect * height / static_cast<double>(width) : frameAspect * 3.0 / 4.0;
     return av_d2q(ratio, 255);
+}
+
+// "start,end,q/start,end,q/...": per frame range, a quantiser (q > 0) or a quality factor.
+void ApplyRateControlOverride(AVCodecContext& codec, const std::string& text)
+{
+    std::vector<RcOverride> overrides;
+    size_t position = 0;
+    while (position <= text.size()) {
+        const size_t end = std::min(text.find('/', position), text.size());
+        const std::string part = text.substr(position, end - position);
+        int start = 0, stop = 0, q = 0;
+        if (std::sscanf(part.c_str(), "%d,%d,%d", &start, &stop, &q) != 3)
+            throw FFmpegException("error parsing rc_override");
+        RcOverride entry{};
+        entry.start_frame = start;
+        entry.end_frame = stop;
+        entry.qscale = q > 0 ? q : 0;
+        entry.quality_factor = q > 0 ? 1.0f : -q / 100.0f;
+        overrides.push_back(entry);
+        position = end + 1;
+    }
+    codec.rc_override = static_cast<RcOverride*>(av_malloc_array(overrides.size(), sizeof(RcOverride)));
+    if (!codec.rc_override)
+        throw FFmpegException("error parsing rc_override");
+    std::copy(overrides.begin(), overrides.end(), codec.rc_override);
+    codec.rc_override_count = static_cast<int>(overrides.size());
 }
 
 }  // namespace
@@ -41,6 +121,25 @@ void TCustomFFmpeg::CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAu
     }
 }
 
+// Encoders have defaults of their own (libx264 refuses the generic ones): start the stream's
+// codec context again from the encoder's, with the generic options given so far, keeping what
+// was already decided for the stream.
+AVCodecContext* TCustomFFmpeg::UseEncoderDefaults(OutputStreamSettings& settings, const AVCodec* encoder) const
+{
+    const AVCodecContext* old = settings.codec.get();
+    AVCodecContextPtr fresh(avcodec_alloc_context3(encoder));
+    if (!fresh)
+        throw FFmpegException("Could not alloc stream");
+    ApplyGenericCodecOptions(fresh.get(), old->codec_type, true);
+    fresh->codec_type = old->codec_type;
+    fresh->codec_tag = old->codec_tag;
+    fresh->flags |= old->flags;
+    fresh->flags2 |= old->flags2;
+    fresh->thread_count = old->thread_count;
+    settings.codec = std::move(fresh);
+    return settings.codec.get();
+}
+
 int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
 {
     if (m_joinMode) {
@@ -52,6 +151,8 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
         return -1;
     }
 
+    if (!m_opt.videoFilters.empty())
+        m_usingFilters = true;
     const AVOutputFormat* format = nullptr;
     if (!m_opt.formatName.empty()) {
         format = av_guess_format(m_opt.formatName.c_str(), nullptr, nullptr);
@@ -62,16 +163,18 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
             return -1;
         }
     } else {
-        format = av_guess_format(nullptr, fileName.c_str(), nullptr);
+        format = av_guess_format(nullptr, FileNameFromURL(fileName).c_str(), nullptr);
         if (!format) {
             m_lastError = "Unable to find a suitable output format for '" + fileName + "'";
             return -1;
         }
     }
+    const std::string url = FileNameToURL(fileName);
     AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, format, nullptr, fileName.c_str()) < 0 || !context)
+    if (avformat_alloc_output_context2(&context, format, nullptr, url.c_str()) < 0 || !context)
         throw FFmpegException("avformat_alloc_context failed");
-    auto file = std::make_shared<OutputFile>(context, fileName);
+    InstallUnicodeIO(context);
+    auto file = std::make_shared<OutputFile>(context, FileNameFromURL(url));
 
     try {
         bool useVideo = format->video_codec != AV_CODEC_ID_NONE || m_opt.videoStreamCopy || !m_opt.videoCodecName.empty();
@@ -122,7 +225,7 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
         return -1;
     }
 
-    if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(fileName.c_str())) {
+    if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(url.c_str())) {
         m_lastError = fileName + ": Number syntax expected in filename";
         return -1;
     }
@@ -134,6 +237,7 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
     if (m_opt.loopOutput >= 0 && context->priv_data)
         av_opt_set_int(context->priv_data, "loop", m_opt.loopOutput, AV_OPT_SEARCH_CHILDREN);
     context->flags |= AVFMT_FLAG_NONBLOCK;
+    ApplyGenericFormatOptions(context, true);
     m_opt.streamIdMap.fill(0);
 
     m_outputs.push_back(file);
@@ -207,13 +311,41 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& file)
         } else {
             id = av_guess_codec(context->oformat, nullptr, context->url, nullptr, AVMEDIA_TYPE_VIDEO);
         }
+        const AVCodec* encoder = settings.forcedEncoder ? settings.forcedEncoder : avcodec_find_encoder(id);
+        codec = UseEncoderDefaults(settings, encoder);
         codec->codec_id = id;
-        codec->framerate = rate;
-        codec->time_base = av_inv_q(rate);
+        const AVRational chosenRate = m_opt.forceFps ? rate : NearestFrameRate(encoder, rate);
+        codec->framerate = chosenRate;
+        codec->time_base = av_inv_q(chosenRate);
         codec->width = m_opt.frameWidth;
         codec->height = m_opt.frameHeight;
         codec->sample_aspect_ratio = stream->sample_aspect_ratio = aspect;
-        codec->pix_fmt = m_opt.framePixFmt;
+        codec->pix_fmt = SupportedPixelFormat(encoder, m_opt.framePixFmt, codec->strict_std_compliance);
+        if (m_opt.intraOnly)
+            codec->gop_size = 0;
+        if (m_opt.videoQScale != 0 || m_opt.sameQuality) {
+            codec->flags |= AV_CODEC_FLAG_QSCALE;
+            codec->global_quality = static_cast<int>(FF_QP2LAMBDA * m_opt.videoQScale);
+        }
+        if (m_opt.intraMatrix) {
+            codec->intra_matrix = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
+            std::copy(m_opt.intraMatrix->begin(), m_opt.intraMatrix->end(), codec->intra_matrix);
+        }
+        if (m_opt.interMatrix) {
+            codec->inter_matrix = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
+            std::copy(m_opt.interMatrix->begin(), m_opt.interMatrix->end(), codec->inter_matrix);
+        }
+        if (!m_opt.rcOverrideString.empty())
+            ApplyRateControlOverride(*codec, m_opt.rcOverrideString);
+        if (!codec->rc_initial_buffer_occupancy)
+            codec->rc_initial_buffer_occupancy = codec->rc_buffer_size * 3 / 4;
+        codec->intra_dc_precision = m_opt.intraDcPrecision - 8;
+        if (m_opt.doPsnr)
+            codec->flags |= AV_CODEC_FLAG_PSNR;
+        if (m_opt.doPass == 1)
+            codec->flags |= AV_CODEC_FLAG_PASS1;
+        else if (m_opt.doPass == 2)
+            codec->flags |= AV_CODEC_FLAG_PASS2;
     }
     if (!m_opt.videoLanguage.empty()) {
         av_dict_set(&stream->metadata, "language", m_opt.videoLanguage.c_str(), 0);
@@ -251,10 +383,26 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& file)
         } else {
             id = av_guess_codec(context->oformat, nullptr, context->url, nullptr, AVMEDIA_TYPE_AUDIO);
         }
+        const AVCodec* encoder = settings.forcedEncoder ? settings.forcedEncoder : avcodec_find_encoder(id);
+        codec = UseEncoderDefaults(settings, encoder);
         codec->codec_id = id;
-        av_channel_layout_default(&codec->ch_layout, m_opt.audioChannels);
-        codec->sample_fmt = m_opt.audioSampleFmt;
-        codec->sample_rate = m_opt.audioSampleRate;
+        if (m_opt.audioQScale > kAudioQualityNotSet) {
+            codec->flags |= AV_CODEC_FLAG_QSCALE;
+            codec->global_quality = static_cast<int>(FF_QP2LAMBDA * m_opt.audioQScale);
+        }
+        // The input's layout when it has the requested channel count, else the default one.
+        AVChannelLayout layout{};
+        av_channel_layout_from_mask(&layout, static_cast<uint64_t>(m_opt.channelLayout));
+        if (m_opt.channelLayout && layout.nb_channels == m_opt.audioChannels)
+            av_channel_layout_copy(&codec->ch_layout, &layout);
+        else
+            av_channel_layout_default(&codec->ch_layout, m_opt.audioChannels);
+        av_channel_layout_uninit(&layout);
+        codec->sample_fmt = SupportedSampleFormat(encoder, m_opt.audioSampleFmt);
+        codec->sample_rate = ClosestSampleRate(encoder, m_opt.audioSampleRate);
+        if (codec->sample_rate != m_opt.audioSampleRate)
+            LogF(llWarning, "Requested sampling rate unsupported using closest supported (%d)", codec->sample_rate);
+        codec->time_base = AVRational{1, codec->sample_rate};
     }
     stream->time_base = AVRational{1, m_opt.audioSampleRate > 0 ? m_opt.audioSampleRate : 1};
     if (!m_opt.audioLanguage.empty()) {
@@ -281,8 +429,10 @@ void TCustomFFmpeg::NewSubtitleStream(OutputFile& file)
                                                   codec->strict_std_compliance);
         if (!found.ok)
             throw FFmpegException(found.error);
-        codec->codec_id = found.id;
         settings.forcedEncoder = found.codec;
+        codec = UseEncoderDefaults(settings, found.codec);
+        codec->codec_id = found.id;
+        codec->time_base = AV_TIME_BASE_Q;  // subtitle times travel in microseconds
     }
     if (!m_opt.subtitleLanguage.empty()) {
         av_dict_set(&stream->metadata, "language", m_opt.subtitleLanguage.c_str(), 0);

@@ -8,10 +8,14 @@
 #include "engine/TranscodeRun.h"
 
 extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/time.h>
 }
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace vantrel {
@@ -39,33 +43,223 @@ int TCustomFFmpeg::ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVP
 {
     if (ist.nextPts == AV_NOPTS_VALUE)
         ist.nextPts = ist.pts;
-    if (!packet)
-        return 0;  // nothing buffered on the stream-copy path
-    if (packet->dts != AV_NOPTS_VALUE)
+    if (packet && packet->dts != AV_NOPTS_VALUE)
         ist.nextPts = ist.pts = av_rescale_q(packet->dts, ist.st->time_base, AV_TIME_BASE_Q);
+    const int sourceIndex = static_cast<int>(&ist - run.ists.data());
 
-    ist.pts = ist.nextPts;
-    if (ist.decodingNeeded)
-        return -1;  // decoding comes with the re-encoding paths
-    ist.nextPts += PacketDuration(ist, *packet);
-
-    if (m_opt.rateEmu) {
-        const int64_t ahead = ist.pts - (Now() - ist.start);
-        if (ahead > 1000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ahead / 1000));
+    if (packet) {
+        // Stream copy works on packets; re-encoding outputs of the same input get the pictures.
+        const int64_t packetPts = ist.nextPts;
+        if (!ist.decodingNeeded) {
+            ist.pts = ist.nextPts;
+            ist.nextPts += PacketDuration(ist, *packet);
+            EmulateRate(ist);
+        }
+        if (m_opt.startTime == 0 || packetPts >= m_opt.startTime)
+            for (TOutputStream& ost : run.osts)
+                if (ost.sourceIndex == sourceIndex && !ost.encodingNeeded)
+                    CopyPacket(run, ist, ost, *packet);
     }
+    if (!ist.decodingNeeded)
+        return 0;
+    if (ist.st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+        return packet ? DecodeSubtitle(run, ist, *packet) : 0;
 
+    int result = avcodec_send_packet(ist.decoder, packet);
+    if (result < 0 && result != AVERROR_EOF)
+        return -1;
+    for (;;) {
+        AVFramePtr frame = MakeFrame();
+        result = avcodec_receive_frame(ist.decoder, frame.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            break;
+        if (result < 0)
+            return -1;
+        if (!DispatchFrame(run, ist, frame))
+            continue;
+    }
+    if (!packet)
+        FlushEncoders(run, ist);
+    return 0;
+}
+
+bool TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame)
+{
+    const AVMediaType type = ist.st->codecpar->codec_type;
+    if (type == AVMEDIA_TYPE_AUDIO) {
+        ist.pts = ist.nextPts;
+        if (frame->sample_rate > 0)
+            ist.nextPts += static_cast<int64_t>(frame->nb_samples) * 1000000 / frame->sample_rate;
+        ApplyVolume(*frame);
+    } else if (type == AVMEDIA_TYPE_VIDEO) {
+        const int64_t timestamp = frame->best_effort_timestamp;
+        ist.pts = timestamp != AV_NOPTS_VALUE ? av_rescale_q(timestamp, ist.st->time_base, AV_TIME_BASE_Q)
+                                              : ist.nextPts;
+        int64_t duration = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, ist.st->time_base, AV_TIME_BASE_Q)
+                                                   : 0;
+        if (duration <= 0) {
+            const AVRational rate = ist.st->avg_frame_rate.num ? ist.st->avg_frame_rate : ist.st->r_frame_rate;
+            duration = rate.num && rate.den ? av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) : 0;
+        }
+        ist.nextPts = ist.pts + duration;
+        ist.quality = static_cast<float>(frame->quality);
+        PreprocessPicture(ist, frame);
+    } else {
+        throw FFmpegException("invalid codec_type");
+    }
+    EmulateRate(ist);
+    if (m_opt.startTime != 0 && ist.pts < m_opt.startTime)
+        return false;
+
+    const int sourceIndex = static_cast<int>(&ist - run.ists.data());
+    for (TOutputStream& ost : run.osts) {
+        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded)
+            continue;
+        if (type == AVMEDIA_TYPE_AUDIO) {
+            DoAudioOut(run, ost, ist, *frame);
+        } else if (!m_usingFilters) {
+            DoVideoOut(run, ost, ist, frame.get());
+        } else {
+            VideoFilterGraph& filters = ost.filters;
+            AVFramePtr input = MakeFrame();
+            av_frame_ref(input.get(), frame.get());
+            input->pts = ist.pts;
+            if (av_buffersrc_add_frame(filters.source, input.get()) < 0)
+                throw FFmpegException("Error while filtering video");
+            for (;;) {
+                AVFramePtr filtered = MakeFrame();
+                if (av_buffersink_get_frame(filters.sink, filtered.get()) < 0)
+                    break;
+                filtered->interlaced_frame = frame->interlaced_frame;
+                filtered->top_field_first = frame->top_field_first;
+                DoVideoOut(run, ost, ist, filtered.get());
+            }
+        }
+    }
+    return true;
+}
+
+void TCustomFFmpeg::EmulateRate(const TInputStream& ist) const
+{
+    if (!m_opt.rateEmu)
+        return;
+    const int64_t ahead = ist.pts - (Now() - ist.start);
+    if (ahead > 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ahead / 1000));
+}
+
+void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
+{
+    const int sourceIndex = static_cast<int>(&ist - run.ists.data());
+    for (TOutputStream& ost : run.osts) {
+        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoderFlushed)
+            continue;
+        const AVMediaType type = ost.codec->codec_type;
+        if (type == AVMEDIA_TYPE_AUDIO)
+            EncodeQueuedAudio(run, ost, true);
+        if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) {
+            EncodeFrame(run, ost, nullptr);
+            ost.encoderFlushed = true;
+        }
+    }
+}
+
+void TCustomFFmpeg::EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame)
+{
+    AVCodecContext* encoder = ost.codec;
+    const bool audio = encoder->codec_type == AVMEDIA_TYPE_AUDIO;
+    const char* failure = audio ? "Audio encoding failed" : "Video encoding failed";
+    int result = avcodec_send_frame(encoder, frame);
+    if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
+        throw FFmpegException(failure);
+    AVPacketPtr packet = MakePacket();
+    for (;;) {
+        result = avcodec_receive_packet(encoder, packet.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return;
+        if (result < 0)
+            throw FFmpegException(failure);
+        if (audio) {
+            m_audioSize += packet->size;
+        } else {
+            m_videoSize += packet->size;
+            size_t size = 0;
+            if (const uint8_t* stats = av_packet_get_side_data(packet.get(), AV_PKT_DATA_QUALITY_STATS, &size);
+                stats && size >= 5) {
+                ost.quality = static_cast<float>(AV_RL32(stats));
+                ost.pictureType = static_cast<AVPictureType>(stats[4]);
+            }
+            if (ost.statsLog && encoder->stats_out)
+                std::fputs(encoder->stats_out, ost.statsLog.get());
+            if (!m_opt.vstatsFileName.empty())
+                WriteVideoStatistics(ost, *packet);
+        }
+        av_packet_rescale_ts(packet.get(), encoder->time_base, ost.st->time_base);
+        packet->time_base = ost.st->time_base;
+        packet->stream_index = ost.index;
+        WritePacket(run, ost, packet.get());
+    }
+}
+
+int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet)
+{
+    AVSubtitle subtitle{};
+    int gotSubtitle = 0;
+    if (avcodec_decode_subtitle2(ist.decoder, &subtitle, &gotSubtitle, const_cast<AVPacket*>(&packet)) < 0)
+        return -1;
+    if (!gotSubtitle)
+        return 0;
+    // Frees the rectangles on every way out.
+    std::unique_ptr<AVSubtitle, void (*)(AVSubtitle*)> owner(&subtitle, avsubtitle_free);
+    ist.pts = ist.nextPts;
     if (m_opt.startTime != 0 && ist.pts < m_opt.startTime)
         return 0;
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
-    for (TOutputStream& ost : run.osts) {
-        if (ost.sourceIndex != sourceIndex)
-            continue;
-        if (ost.encodingNeeded)
-            throw FFmpegException("Assertion failed: an encoded output stream needs a decoded input stream");
-        CopyPacket(run, ist, ost, *packet);
-    }
+    for (TOutputStream& ost : run.osts)
+        if (ost.sourceIndex == sourceIndex && ost.encodingNeeded)
+            DoSubtitleOut(run, ost, ist, subtitle, packet.pts);
     return 0;
+}
+
+void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVSubtitle& subtitle,
+                                  int64_t packetPts)
+{
+    constexpr int kSubtitleBufferSize = 1024 * 1024;
+    if (packetPts == AV_NOPTS_VALUE) {
+        if (m_opt.exitOnError)
+            throw FFmpegException("Subtitle packets must have a pts");
+        Log(llError, "Subtitle packets must have a pts");
+        return;
+    }
+    if (m_subtitleBuffer.empty())
+        m_subtitleBuffer.resize(kSubtitleBufferSize);
+    AVCodecContext* encoder = ost.codec;
+    // DVB subtitles are encoded twice: once to show them and once to clear them.
+    const int passes = encoder->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        subtitle.pts = av_rescale_q(packetPts, ist.st->time_base, AV_TIME_BASE_Q) +
+                       av_rescale_q(subtitle.start_display_time, AVRational{1, 1000}, AV_TIME_BASE_Q);
+        subtitle.end_display_time -= subtitle.start_display_time;
+        subtitle.start_display_time = 0;
+        if (pass == 1)
+            subtitle.num_rects = 0;
+        const int size = avcodec_encode_subtitle(encoder, m_subtitleBuffer.data(), kSubtitleBufferSize, &subtitle);
+        if (size < 0)
+            throw FFmpegException("Subtitle encoding failed");
+        AVPacketPtr output = MakePacket();
+        if (av_new_packet(output.get(), size) < 0)
+            throw FFmpegException("Subtitle encoding failed");
+        std::memcpy(output->data, m_subtitleBuffer.data(), size);
+        output->stream_index = ost.index;
+        output->pts = av_rescale_q(subtitle.pts, AV_TIME_BASE_Q, ost.st->time_base);
+        if (passes == 2)
+            output->pts += 90 * (pass == 0 ? subtitle.start_display_time : subtitle.end_display_time);
+        output->dts = output->pts;
+        if (passes == 1)
+            output->duration = av_rescale_q(subtitle.end_display_time, AVRational{1, 1000}, ost.st->time_base);
+        output->time_base = ost.st->time_base;
+        WritePacket(run, ost, output.get());
+    }
 }
 
 void TCustomFFmpeg::CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStream& ost, const AVPacket& packet)

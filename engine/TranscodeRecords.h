@@ -4,13 +4,66 @@
 
 #include "component/AVPtr.h"
 
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
+
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace vantrel {
 
 class OutputFile;
 struct OutputStreamSettings;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A sample buffer in one format and channel count that grows when asked for more.
+class SampleBuffer {
+public:
+    SampleBuffer() = default;
+    SampleBuffer(AVSampleFormat format, int channels) : m_format(format), m_channels(channels) {}
+    SampleBuffer(SampleBuffer&& other) noexcept { *this = std::move(other); }
+    SampleBuffer& operator=(SampleBuffer&& other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_capacity, other.m_capacity);
+        m_format = other.m_format;
+        m_channels = other.m_channels;
+        return *this;
+    }
+    ~SampleBuffer() { Free(); }
+
+    // Plane pointers for at least `samples` samples, or null when memory runs out.
+    uint8_t* const* Reserve(int samples)
+    {
+        if (samples > m_capacity) {
+            Free();
+            if (av_samples_alloc_array_and_samples(&m_data, nullptr, m_channels, samples, m_format, 0) < 0)
+                return nullptr;
+            m_capacity = samples;
+        }
+        return m_data;
+    }
+
+private:
+    void Free()
+    {
+        if (m_data)
+            av_freep(&m_data[0]);
+        av_freep(&m_data);
+        m_capacity = 0;
+    }
+    uint8_t** m_data = nullptr;
+    int m_capacity = 0;
+    AVSampleFormat m_format = AV_SAMPLE_FMT_NONE;
+    int m_channels = 0;
+};
 
 struct TStreamMap {
     int fileIndex = 0;
@@ -22,6 +75,13 @@ struct TStreamMap {
 struct TMetaDataMap {
     int outFile = 0;
     int inFile = 0;
+};
+
+// The libavfilter graph that filters pictures on their way (source -> ... -> sink).
+struct VideoFilterGraph {
+    AVFilterGraphPtr graph;
+    AVFilterContext* source = nullptr;  // owned by graph
+    AVFilterContext* sink = nullptr;    // owned by graph
 };
 
 struct TInputFile {
@@ -45,6 +105,8 @@ struct TInputStream {
     bool showedMultiPacketWarning = false;
     bool isPastRecordingTime = false;
     bool flushed = false;                 // join mode
+    float quality = 0;                    // of the last decoded picture
+    VideoFilterGraph deinterlacer;        // when pictures are deinterlaced
 };
 
 struct TOutputStream {
@@ -62,6 +124,30 @@ struct TOutputStream {
     int64_t syncOpts = 0;
     bool active = true;
     AVCodecID savedCodecId = AV_CODEC_ID_NONE;
+    float quality = 0;                    // of the last encoded picture, in lambda units
+
+    // --- Video without filters: cropping and rescaling.
+    bool videoResample = false;
+    bool videoCrop = false;
+    SwsContextPtr scaler;
+    AVFramePtr scaledPicture;             // in the encoder's size and format
+    int resampleWidth = 0, resampleHeight = 0;
+    AVPixelFormat resamplePixFmt = AV_PIX_FMT_NONE;
+    int initialInputWidth = 0, initialInputHeight = 0;
+    int topBand = 0, bottomBand = 0, leftBand = 0, rightBand = 0;
+    int initialTopBand = 0, initialBottomBand = 0, initialLeftBand = 0, initialRightBand = 0;
+    // --- Video with filters.
+    VideoFilterGraph filters;
+
+    // --- Audio: conversion to the encoder's format and framing.
+    bool audioResample = false;
+    SwrContextPtr resampler;
+    AVAudioFifoPtr fifo;                  // converted samples not yet encoded
+    SampleBuffer convertBuffer;           // the resampler's output
+    bool encoderFlushed = false;
+    AVPictureType pictureType = AV_PICTURE_TYPE_NONE;  // of the last encoded picture
+
+    FilePtr statsLog;                     // two-pass statistics written in pass 1
 };
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "component/FFUtils.h"
 #include "component/FFmpegLoader.h"
+#include "component/MyUtils.h"
 #include "engine/TranscodeRun.h"
 
 #include <climits>
@@ -16,9 +17,8 @@ namespace {
 
 const char* TypeName(AVMediaType type)
 {
-    static thread_local std::string name;
-    name = MediaTypeName(type);
-    return name.c_str();
+    static const char* const kNames[] = {"Video", "Audio", "Data", "Subtitle", "Attachment"};
+    return type >= 0 && type < 5 ? kNames[type] : "Unknown";
 }
 
 // How likely the stream is the one a viewer wants: the library's pick for its file wins.
@@ -48,7 +48,7 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
             ist.forcedDecoder = input.streams[s].forcedDecoder;
             if (m_opt.rateEmu)
                 ist.start = Now();
-            run.ists.push_back(ist);
+            run.ists.push_back(std::move(ist));
         }
         first += file.nbStreams;
     }
@@ -91,7 +91,7 @@ void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
             ost.settings = &file.streams[s];
             ost.codec = file.streams[s].codec.get();
             ost.forcedEncoder = file.streams[s].forcedEncoder;
-            run.osts.push_back(ost);
+            run.osts.push_back(std::move(ost));
         }
     }
     ChooseSources(run);
@@ -202,10 +202,90 @@ void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun&, TOutputStream& ost, T
     InitBitstreamFilters(ost);
 }
 
-void TCustomFFmpeg::SetEncodingParameters(TranscodeRun&, TOutputStream& ost, TInputStream&)
+void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist)
 {
-    throw FFmpegException(Format("Re-encoding output stream #%d.%d (%s) is not available yet; use stream copy",
-                                 ost.fileIndex, ost.index, TypeName(ost.codec->codec_type)));
+    AVCodecContext* encoder = ost.codec;
+    const AVCodecContext* decoder = ist.decoder;
+    switch (encoder->codec_type) {
+    case AVMEDIA_TYPE_AUDIO:
+        ost.fifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, encoder->ch_layout.nb_channels, 1024));
+        if (!ost.fifo)
+            throw FFmpegException("av_fifo_alloc fail");
+        ost.convertBuffer = SampleBuffer(encoder->sample_fmt, encoder->ch_layout.nb_channels);
+        ost.audioResample = encoder->sample_rate != decoder->sample_rate || m_opt.audioSyncMethod > 1;
+        break;
+    case AVMEDIA_TYPE_SUBTITLE:
+        break;
+    case AVMEDIA_TYPE_VIDEO: {
+        if (encoder->pix_fmt == AV_PIX_FMT_NONE)
+            throw FFmpegException("Video pixel format is unknown, stream cannot be encoded");
+        const int croppedWidth = decoder->width - m_opt.frameLeftBand - m_opt.frameRightBand;
+        const int croppedHeight = decoder->height - m_opt.frameTopBand - m_opt.frameBottomBand;
+        ost.videoCrop = m_opt.frameTopBand || m_opt.frameBottomBand || m_opt.frameLeftBand || m_opt.frameRightBand;
+        ost.videoResample = !(croppedWidth == encoder->width && croppedHeight == encoder->height &&
+                              decoder->pix_fmt == encoder->pix_fmt);
+        if (ost.videoCrop) {
+            ost.topBand = ost.initialTopBand = m_opt.frameTopBand;
+            ost.bottomBand = ost.initialBottomBand = m_opt.frameBottomBand;
+            ost.leftBand = ost.initialLeftBand = m_opt.frameLeftBand;
+            ost.rightBand = ost.initialRightBand = m_opt.frameRightBand;
+        }
+        if (ost.videoResample && !m_usingFilters) {
+            ost.scaledPicture = MakeFrame();
+            ost.scaledPicture->format = encoder->pix_fmt;
+            ost.scaledPicture->width = encoder->width;
+            ost.scaledPicture->height = encoder->height;
+            if (encoder->width <= 0 || encoder->height <= 0 || av_frame_get_buffer(ost.scaledPicture.get(), 0) < 0)
+                throw FFmpegException("Cannot allocate temp picture, check pix fmt");
+            ost.scaler.reset(sws_getContext(croppedWidth, croppedHeight, decoder->pix_fmt, encoder->width,
+                                            encoder->height, encoder->pix_fmt, ScalerFlags(), nullptr, nullptr,
+                                            nullptr));
+            if (!ost.scaler)
+                throw FFmpegException("Cannot get resampling context");
+            ost.initialInputWidth = decoder->width;
+            ost.initialInputHeight = decoder->height;
+        }
+        ost.resampleWidth = croppedWidth;
+        ost.resampleHeight = croppedHeight;
+        ost.resamplePixFmt = decoder->pix_fmt;
+        if (m_usingFilters) {
+            m_lastError.clear();
+            if (!ConfigureFilters(ist, ost))
+                throw FFmpegException(m_lastError.empty() ? std::string("Error opening filters!")
+                                                          : "Error opening filters: " + m_lastError);
+        }
+        break;
+    }
+    default:
+        throw FFmpegException("invalid codec_type of output stream");
+    }
+    ist.decodingNeeded = true;
+    ost.encodingNeeded = true;
+    OpenTwoPassLog(run, ost);
+}
+
+void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
+{
+    AVCodecContext* encoder = ost.codec;
+    if (!(encoder->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)))
+        return;
+    const int position = static_cast<int>(&ost - run.osts.data());
+    std::string name = (m_opt.passLogFileName.empty() ? std::string("ffmpeg2pass") : m_opt.passLogFileName) + "-" +
+                       std::to_string(position) + ".log";
+    name.resize(std::min<size_t>(name.size(), 1023));
+    if (encoder->flags & AV_CODEC_FLAG_PASS1) {
+        ost.statsLog.reset(std::fopen(name.c_str(), "wb"));
+        if (!ost.statsLog)
+            throw FFmpegException("Cannot write log file " + name + " for pass-1 encoding");
+    } else {
+        WholeFile log = ReadWholeFile(name);
+        if (log.result == -12)
+            throw FFmpegException("Could not allocate file buffer: Error reading log file \"" + name +
+                                  "\" for pass-2 encoding");
+        if (log.result < 0)
+            throw FFmpegException("Cannot read file: Error reading log file \"" + name + "\" for pass-2 encoding");
+        encoder->stats_in = reinterpret_cast<char*>(log.data.release());
+    }
 }
 
 void TCustomFFmpeg::InitBitstreamFilters(TOutputStream& ost)
@@ -244,6 +324,8 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
             Log(llError, message);
             throw FFmpegException(message);
         }
+        if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE)
+            PrepareSubtitleEncoder(run, ost);
         std::lock_guard lock(CodecLock());
         if (m_joinMode)
             ost.savedCodecId = ost.codec->codec_id;
@@ -259,14 +341,40 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         }
         m_openedEncoders.push_back(ost.codec);
         m_extraSize += ost.codec->extradata_size;
+        avcodec_parameters_from_context(ost.st->codecpar, ost.codec);
+        ost.st->time_base = ost.codec->time_base;
+        ost.st->avg_frame_rate = ost.codec->framerate;
+        InitBitstreamFilters(ost);
+    }
+}
+
+// Text subtitle encoders need the style header that their decoder makes when it opens.
+void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost)
+{
+    TInputStream& ist = run.ists[ost.sourceIndex];
+    OpenDecoder(run, ist);
+    const AVCodecContext* decoder = ist.decoder;
+    if (decoder->subtitle_header && !ost.codec->subtitle_header) {
+        ost.codec->subtitle_header = static_cast<uint8_t*>(av_mallocz(decoder->subtitle_header_size + 1));
+        if (!ost.codec->subtitle_header)
+            throw FFmpegException("av_mallocz fail");
+        std::memcpy(ost.codec->subtitle_header, decoder->subtitle_header, decoder->subtitle_header_size);
+        ost.codec->subtitle_header_size = decoder->subtitle_header_size;
     }
 }
 
 void TCustomFFmpeg::OpenDecoders(TranscodeRun& run)
 {
-    for (TInputStream& ist : run.ists) {
-        if (!ist.decodingNeeded)
-            continue;
+    for (TInputStream& ist : run.ists)
+        if (ist.decodingNeeded)
+            OpenDecoder(run, ist);
+}
+
+void TCustomFFmpeg::OpenDecoder(TranscodeRun& run, TInputStream& ist)
+{
+    if (avcodec_is_open(ist.decoder))
+        return;
+    {
         const AVCodec* decoder = ist.forcedDecoder ? ist.forcedDecoder : avcodec_find_decoder(ist.decoder->codec_id);
         const char* type = TypeName(ist.decoder->codec_type);
         if (!decoder) {

@@ -127,6 +127,12 @@ std::shared_ptr<TPlayback> TCustomPlayer::CurrentPlayback() const
 
 bool TCustomPlayer::FileOpened() const { return CurrentPlayback() != nullptr; }
 
+void TCustomPlayer::ReadProbe(const std::function<void(TAVProbe& probe)>& reader)
+{
+    std::lock_guard lock(m_probeMutex);
+    reader(m_probe);
+}
+
 bool TCustomPlayer::Paused() const
 {
     const auto playback = CurrentPlayback();
@@ -212,6 +218,10 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
     callbacks.setState = [this](TPlayState state) { FileState(state); };
     callbacks.hookPicture = [this](AVFrame* picture, int64_t pts) { return HookPicture(picture, pts); };
     callbacks.setLastError = [this](const std::string& text) { SetLastError(text); };
+    callbacks.inputClosing = [this] {
+        std::lock_guard lock(m_probeMutex);
+        m_probe.Close();
+    };
     const uint32_t serial = m_serial;
     callbacks.postQuit = [serial] { PushLoopEvent(kQuitEvent, serial); };
     callbacks.postRefresh = [serial] { PushLoopEvent(kRefreshEvent, serial); };
@@ -236,6 +246,12 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
         m_playback = playback;
     }
     playback->StartRefresh();
+    try {
+        std::lock_guard lock(m_probeMutex);
+        m_probe.AttachContext(playback->FormatContext());
+    } catch (const std::exception& error) {
+        FFLogger().LogMessage(this, llError, error.what());
+    }
 
     TFileOpenEvent onFileOpen;
     {

@@ -8,6 +8,7 @@
 // the main thread; the waiting ones keep serving main-thread calls while they wait.
 #pragma once
 
+#include "component/AVProbe.h"
 #include "component/FFBaseComponent.h"
 #include "player/Playback.h"
 #include "player/PlayerEvents.h"
@@ -110,6 +111,9 @@ public:
     uintptr_t ScreenHandle() const { return m_screenHandle; }
     bool FileOpened() const;
     bool Paused() const;
+    // Runs `reader` with the player's probe, which describes the open file (and nothing when
+    // no file is open); the probe is not changed meanwhile.
+    void ReadProbe(const std::function<void(TAVProbe& probe)>& reader);
 
     // --- For tests and tools
     // What the renderer holds now (waits for the event loop); false without a window.
@@ -173,6 +177,10 @@ private:
     std::string m_fileName;
     uintptr_t m_screenHandle = 0;
     std::atomic<uint32_t> m_serial{0};
+
+    // --- The probe of the open file: protected by m_probeMutex
+    std::mutex m_probeMutex;
+    TAVProbe m_probe;
 
     // --- Main thread only
     TRGBConverter m_frameConverter;

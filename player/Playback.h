@@ -64,6 +64,12 @@ struct TLiveSettings {
 // What the file calls back into the player, on its own threads.
 class TPlayback;
 
+// Closes an input opened by OpenInputURL, with a byte stream our file protocol opened.
+struct TPlayerInputDeleter {
+    void operator()(AVFormatContext* context) const;
+};
+using TPlayerInputPtr = std::unique_ptr<AVFormatContext, TPlayerInputDeleter>;
+
 struct TPlaybackCallbacks {
     // After every shown picture, every audio refresh and every decoded empty packet.
     std::function<void(TPlayback&)> reportPosition;
@@ -72,6 +78,8 @@ struct TPlaybackCallbacks {
     // is then writable and holds the hooked pixels.
     std::function<bool(AVFrame* picture, int64_t pts)> hookPicture;
     std::function<void(const std::string&)> setLastError;
+    // Before the input is closed (read thread): whoever describes it lets go.
+    std::function<void()> inputClosing;
     // Asks the event loop to end (read error after the file was open).
     std::function<void()> postQuit;
     std::function<void()> postRefresh;
@@ -164,7 +172,7 @@ public:
     bool ShowAudio() const { return m_showAudio != 0; }
     void SetShowAudio(int mode) { m_showAudio = mode; }
     int ShowAudioMode() const { return m_showAudio; }
-    const AVFormatContext* FormatContext() const { return m_format.get(); }
+    AVFormatContext* FormatContext() const { return m_format.get(); }
 
     // --- End of file
     bool Drained() const { return m_drained; }
@@ -181,7 +189,7 @@ public:
     TEvent& FrameShown() { return m_frameShown; }
 
     // The largest |shown picture time - audio clock| seen, in milliseconds, ignoring the first
-    // second after opening, seeking or resuming, and pictures drawn more than 10 ms late.
+    // second after opening, seeking or resuming, and pictures drawn more than 5 ms late.
     double AVSyncMaxMs() const { return m_avSyncMaxMs; }
 
     // --- Sound callback (SDL's audio thread) and audio view
@@ -226,7 +234,7 @@ private:
     const TLiveSettings& m_live;
 
     // --- Input: written by the read thread while opening, read-only once the status is 1
-    AVInputContextPtr m_format;
+    TPlayerInputPtr m_format;
     std::atomic<int> m_audioStream{-1};
     std::atomic<int> m_videoStream{-1};
     std::atomic<int> m_subtitleStream{-1};

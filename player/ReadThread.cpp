@@ -5,6 +5,7 @@
 #include "component/FFUtils.h"
 #include "component/FFmpegLoader.h"
 #include "component/FFmpegLogger.h"
+#include "component/UnicodeProtocol.h"
 #include "base/Format.h"
 
 extern "C" {
@@ -24,11 +25,10 @@ void Log(const void* sender, TLogLevel level, const std::string& text)
     FFLogger().LogMessage(sender, level, text);
 }
 
-// Every player input is opened here, so the wide-character file protocol can take over file
-// names in one place.
+// Every player input is opened here: names the libraries cannot take go through our file protocol.
 int OpenPlayerInput(AVFormatContext** context, const std::string& fileName, AVDictionary** options)
 {
-    return avformat_open_input(context, fileName.c_str(), nullptr, options);
+    return OpenInputURL(context, FileNameToURL(fileName), nullptr, options);
 }
 
 bool IsCaptureFormat(const char* name)
@@ -40,6 +40,8 @@ bool IsCaptureFormat(const char* name)
 }
 
 }  // namespace
+
+void TPlayerInputDeleter::operator()(AVFormatContext* context) const { CloseInputURL(&context); }
 
 TPlayback::TPlayback(TPlaybackSettings settings, TPlaybackCallbacks callbacks, const TLiveSettings& live)
     : m_settings(std::move(settings)), m_callbacks(std::move(callbacks)), m_live(live)
@@ -87,6 +89,8 @@ void TPlayback::ReadThread()
     for (int stream : {m_audioStream.load(), m_videoStream.load(), m_subtitleStream.load()})
         if (stream >= 0)
             CloseComponent(stream);
+    if (m_callbacks.inputClosing)
+        m_callbacks.inputClosing();
     m_format.reset();
     SDL_TLSCleanup();  // SDL's per-thread data of the audio open
     if (m_openStatus == -1)

@@ -85,8 +85,8 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
             --m_pictureCount;
             m_pictureChanged.notify_all();
             // A picture drawn late because this thread got no processor says nothing of the
-            // clocks: only pictures drawn within 10 ms of their target count.
-            if (HasAudio() && !m_paused && now >= m_syncMeasureFrom && now - target <= 0.010) {
+            // clocks: only pictures drawn within a refresh period of their target count.
+            if (HasAudio() && !m_paused && now >= m_syncMeasureFrom && now - target <= 0.005) {
                 const double distance = std::fabs(pts - AudioClock()) * 1000.0;
                 if (distance > m_avSyncMaxMs)
                     m_avSyncMaxMs = distance;

@@ -32,6 +32,9 @@ TEST_F(PlayerTest, PlaysToTheEndWithPositionsRisingToTheDuration)
     ASSERT_TRUE(p.player.Open(Fixture("small.mp4"), 0)) << p.player.LastErrorText();
     EXPECT_EQ(openedDuration, 5000000);
     EXPECT_EQ(frameWidth, 320);
+    int defaultStream = -1;
+    p.player.ReadProbe([&](TAVProbe& probe) { defaultStream = probe.DefaultStream(); });
+    EXPECT_EQ(defaultStream, 0);  // the probe describes the open file
     ASSERT_TRUE(p.WaitForState(psEnd, 15));
     EXPECT_EQ(p.states.front(), psPlay);
     ASSERT_GT(p.positions.size(), 50u);  // about one per picture
@@ -182,6 +185,13 @@ TEST_F(PlayerTest, OpenFailuresLeaveTheirText)
     }
     EXPECT_TRUE(p.states.empty());
     EXPECT_EQ(ThreadCount(), threads);
+}
+
+TEST_F(PlayerTest, OpensAFileWhoseNameNeedsCare)
+{
+    RecordingPlayer p;
+    ASSERT_TRUE(p.player.Open(Fixture("测试 视频 \"引号\" 'q'.mp4"), 0)) << p.player.LastErrorText();
+    EXPECT_TRUE(WaitFor([&] { return !p.positions.empty(); }, 5));
 }
 
 TEST_F(PlayerTest, OpenWithoutLibrariesFails)
