@@ -268,7 +268,7 @@ TEST(Encode, CommonOptionListsGiveTheStreamsTheFfmpegCliGives)
         const std::string stream = c.extension == std::string("avi") ? "v:0" : "a:0";
         EXPECT_EQ(StreamValue(ours, stream, c.entries), StreamValue(theirs, stream, c.entries));
         // One output frame: at 15 fps the two tools may end one picture apart.
-        const double frame = label.find("-r") == 0 ? 1.0 / 15 : kOneFrame;
+        const double frame = c.options[0] == "-r" ? 1.0 / 15 : kOneFrame;
         EXPECT_NEAR(Probe(ours).duration, Probe(theirs).duration, frame + 0.001);
         if (c.compareBitRate) {
             // Bit rates from the file sizes: containers report stream rates unevenly.
