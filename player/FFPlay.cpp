@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <thread>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -301,8 +302,14 @@ void TCustomPlayer::Close(bool wait)
     while (!m_playThreadRunning.WaitFor(100ms)) {
         if (IsMainThread())
             CheckSynchronize();
-        std::unique_lock lock(m_playerLock, std::defer_lock);
-        if (!lock.try_lock_for(100ms))
+        // Polls rather than waiting with a time limit: the timed wait is invisible to the
+        // thread checker, which then reports the unlock as foreign.
+        std::unique_lock lock(m_playerLock, std::try_to_lock);
+        for (int tries = 0; !lock.owns_lock() && tries < 20; ++tries) {
+            std::this_thread::sleep_for(5ms);
+            lock.try_lock();
+        }
+        if (!lock.owns_lock())
             continue;
         const auto playback = CurrentPlayback();
         if (!playback)

@@ -255,7 +255,7 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_paused{false};
     bool m_lastPaused = false;        // read thread only
-    int m_readPauseResult = 0;        // read thread only
+    std::atomic<int> m_readPauseResult = 0;  // written by the read thread, read by TogglePause
     std::atomic<int> m_openStatus{0};
     std::atomic<bool> m_reading{false};
     std::atomic<bool> m_eof{false};

@@ -9,6 +9,7 @@
 #include "../support/TestMedia.h"
 
 #include <dirent.h>
+#include <thread>
 
 #include <chrono>
 #include <cstdlib>
@@ -49,6 +50,13 @@ inline void Serve(double seconds)
 
 inline int ThreadCount()
 {
+    // Sanitizer runtimes start a helper thread of their own with the process's first thread:
+    // make sure it exists before anything is counted.
+    static const bool helperStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)helperStarted;
     int count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
         while (dirent* entry = readdir(tasks))
