@@ -278,3 +278,23 @@ TEST(Encode, CommonOptionListsGiveTheStreamsTheFfmpegCliGives)
         }
     }
 }
+
+TEST(Encode, SampleEncodersTakeEachBufferFrameEncodersWholeFrames)
+{
+    ScratchDir dir;
+    // Matroska keeps the packets as written (a WAV reader cuts its own).
+    Convert({"-i", Fixture("small.mp4"), "-vn", "1", "-acodec", "pcm_s16le"}, dir / "pcm.mkv");
+    Convert({"-i", Fixture("small.mp4"), "-vn", "1", "-acodec", "mp2"}, dir / "frames.mp2");
+    auto packets = [](const std::string& path, const char* entry) {
+        return Lines(RunCommand(std::string("ffprobe -v error -show_entries packet=") + entry + " -of csv=p=0 " +
+                                ShellQuote(path)));
+    };
+    // The mono AAC source decodes to buffers of 1024 samples: one PCM packet of 2048 bytes each.
+    const std::vector<std::string> pcm = packets(dir / "pcm.mkv", "size");
+    ASSERT_GT(pcm.size(), 200u);
+    for (size_t n = 0; n + 1 < pcm.size(); ++n)
+        EXPECT_EQ(pcm[n], "2048") << n;
+    // MP2 frames are 1152 samples long, the last one padded.
+    for (const std::string& duration : packets(dir / "frames.mp2", "duration_time"))
+        EXPECT_EQ(duration, "0.026122");
+}
