@@ -137,6 +137,8 @@ int Convert(const TCliRequest& request)
         return kFailedStatus;
     }
     CatchInterrupts();
+    // A file-size limit must fail the file that reaches it (as a write error), not the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     int failed = 0;
     TBatchRun run(component, display);
