@@ -227,6 +227,8 @@ private:
     // Helpers
     int ScalerFlags() const { return m_generic.ScalerFlags(m_opt.swsFlags); }
     AVCodecContext* UseEncoderDefaults(OutputStreamSettings& settings, const AVCodec* encoder) const;
+    AVCodecID ChooseEncoder(OutputStreamSettings& settings, const std::string& name, AVMediaType type,
+                            const AVFormatContext& context) const;
     void Log(TLogLevel level, const std::string& message) const;
     void LogF(TLogLevel level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     static int64_t Now();

@@ -159,8 +159,10 @@ void TCustomFFmpeg::Run()
 
 void TCustomFFmpeg::Finish()
 {
-    m_running = false;
+    // Finished before not running: a Terminate in between must see a job that is still
+    // running (and only ask it to stop), never one that never started.
     m_finished = true;
+    m_running = false;
     {
         std::lock_guard lock(m_threadMutex);
         m_activeThread = nullptr;
@@ -186,9 +188,12 @@ void TCustomFFmpeg::Stop(bool wait)
     }
     if (!worker || !wait)
         return;
-    // A handler running in the worker may ask its own job to stop; it cannot wait for itself.
-    if (m_thread && m_thread->IsCurrentThread())
-        return;
+    {
+        // A handler running in the worker may ask its own job to stop; it cannot wait for itself.
+        std::lock_guard lock(m_threadMutex);
+        if (m_thread && m_thread->IsCurrentThread())
+            return;
+    }
     WaitServingMainThread(m_idleEvent);
 }
 

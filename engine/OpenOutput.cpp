@@ -118,6 +118,15 @@ AVRational SampleAspect(float frameAspect, int width, int height)
     return av_d2q(ratio, 255);
 }
 
+// The language given for the next stream of a type becomes this stream's.
+void ConsumeLanguage(AVStream& stream, std::string& language)
+{
+    if (language.empty())
+        return;
+    av_dict_set(&stream.metadata, "language", language.c_str(), 0);
+    language.clear();
+}
+
 // "start,end,q/start,end,q/...": per frame range, a quantiser (q > 0) or a quality factor.
 void ApplyRateControlOverride(AVCodecContext& codec, const std::string& text)
 {
@@ -164,6 +173,19 @@ void TCustomFFmpeg::CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAu
             }
         }
     }
+}
+
+// The encoder named for the stream (recorded as forced), or the format's choice for the file name.
+AVCodecID TCustomFFmpeg::ChooseEncoder(OutputStreamSettings& settings, const std::string& name, AVMediaType type,
+                                       const AVFormatContext& context) const
+{
+    if (name.empty())
+        return av_guess_codec(context.oformat, nullptr, context.url, nullptr, type);
+    CodecLookupResult found = FindCodecByName(name, type, true, settings.codec->strict_std_compliance);
+    if (!found.ok)
+        throw FFmpegException(found.error);
+    settings.forcedEncoder = found.codec;
+    return found.id;
 }
 
 // Encoders have defaults of their own (libx264 refuses the generic ones): start the stream's
@@ -345,17 +367,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& file)
         codec->sample_aspect_ratio = stream->sample_aspect_ratio = aspect;
     } else {
         const AVRational rate = m_opt.frameRate.num ? m_opt.frameRate : AVRational{25, 1};
-        AVCodecID id;
-        if (!m_opt.videoCodecName.empty()) {
-            CodecLookupResult found = FindCodecByName(m_opt.videoCodecName, AVMEDIA_TYPE_VIDEO, true,
-                                                      codec->strict_std_compliance);
-            if (!found.ok)
-                throw FFmpegException(found.error);
-            id = found.id;
-            settings.forcedEncoder = found.codec;
-        } else {
-            id = av_guess_codec(context->oformat, nullptr, context->url, nullptr, AVMEDIA_TYPE_VIDEO);
-        }
+        const AVCodecID id = ChooseEncoder(settings, m_opt.videoCodecName, AVMEDIA_TYPE_VIDEO, *context);
         const AVCodec* encoder = settings.forcedEncoder ? settings.forcedEncoder : avcodec_find_encoder(id);
         codec = UseEncoderDefaults(settings, encoder);
         codec->codec_id = id;
@@ -398,10 +410,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& file)
         else if (m_opt.doPass == 2)
             codec->flags |= AV_CODEC_FLAG_PASS2;
     }
-    if (!m_opt.videoLanguage.empty()) {
-        av_dict_set(&stream->metadata, "language", m_opt.videoLanguage.c_str(), 0);
-        m_opt.videoLanguage.clear();
-    }
+    ConsumeLanguage(*stream, m_opt.videoLanguage);
     m_opt.videoDisable = false;
     m_opt.videoCodecName.clear();
     m_opt.videoStreamCopy = false;
@@ -438,21 +447,11 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& file)
         if (m_opt.audioChannels != 1)
             Log(llInfo, "AMR-NB carries one channel: the audio is mixed down to mono");
     } else {
-        AVCodecID id;
         if (m_opt.audioCodecName == "libfaac" && !avcodec_find_encoder_by_name("libfaac")) {
             Log(llInfo, "Encoder libfaac is served by the native aac encoder");
             m_opt.audioCodecName = "aac";
         }
-        if (!m_opt.audioCodecName.empty()) {
-            CodecLookupResult found = FindCodecByName(m_opt.audioCodecName, AVMEDIA_TYPE_AUDIO, true,
-                                                      codec->strict_std_compliance);
-            if (!found.ok)
-                throw FFmpegException(found.error);
-            id = found.id;
-            settings.forcedEncoder = found.codec;
-        } else {
-            id = av_guess_codec(context->oformat, nullptr, context->url, nullptr, AVMEDIA_TYPE_AUDIO);
-        }
+        const AVCodecID id = ChooseEncoder(settings, m_opt.audioCodecName, AVMEDIA_TYPE_AUDIO, *context);
         const AVCodec* encoder = settings.forcedEncoder ? settings.forcedEncoder : avcodec_find_encoder(id);
         codec = UseEncoderDefaults(settings, encoder);
         codec->codec_id = id;
@@ -475,10 +474,7 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& file)
         codec->time_base = AVRational{1, codec->sample_rate};
     }
     stream->time_base = AVRational{1, m_opt.audioSampleRate > 0 ? m_opt.audioSampleRate : 1};
-    if (!m_opt.audioLanguage.empty()) {
-        av_dict_set(&stream->metadata, "language", m_opt.audioLanguage.c_str(), 0);
-        m_opt.audioLanguage.clear();
-    }
+    ConsumeLanguage(*stream, m_opt.audioLanguage);
     m_opt.audioDisable = false;
     m_opt.audioCodecName.clear();
     m_opt.audioStreamCopy = false;
@@ -504,10 +500,7 @@ void TCustomFFmpeg::NewSubtitleStream(OutputFile& file)
         codec->codec_id = found.id;
         codec->time_base = AV_TIME_BASE_Q;  // subtitle times travel in microseconds
     }
-    if (!m_opt.subtitleLanguage.empty()) {
-        av_dict_set(&stream->metadata, "language", m_opt.subtitleLanguage.c_str(), 0);
-        m_opt.subtitleLanguage.clear();
-    }
+    ConsumeLanguage(*stream, m_opt.subtitleLanguage);
     m_opt.subtitleDisable = false;
     m_opt.subtitleCodecName.clear();
     m_opt.subtitleStreamCopy = false;

@@ -5,6 +5,7 @@
 #include "support/TestMedia.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 using namespace vantrel;
@@ -232,4 +233,48 @@ TEST(Encode, EncodersTheLibrariesLackAreServedAnyway)
     Convert({"-i", Fixture("small.mp4"), "-vn", "1", "-acodec", "libfaac"}, aac);
     EXPECT_EQ(StreamValue(aac, "a:0", "codec_name"), "aac");
     EXPECT_NEAR(Probe(aac).duration, 5.0, 0.03);
+}
+
+TEST(Encode, CommonOptionListsGiveTheStreamsTheFfmpegCliGives)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char* extension;
+        const char* entries;  // stream entries compared exactly
+        bool compareBitRate;
+    } cases[] = {
+        {{"-s", "176x144", "-vcodec", "mpeg4", "-an", "1"}, "avi", "width,height", false},
+        {{"-r", "15", "-vcodec", "mpeg4", "-an", "1"}, "avi", "r_frame_rate,avg_frame_rate", false},
+        {{"-b", "300000", "-vcodec", "mpeg4", "-an", "1"}, "avi", "codec_name", true},
+        {{"-ab", "64000", "-vn", "1", "-acodec", "libmp3lame"}, "mp3", "codec_name", true},
+        {{"-ar", "22050", "-vn", "1", "-acodec", "mp2"}, "mp2", "sample_rate", false},
+        {{"-ac", "1", "-vn", "1", "-acodec", "ac3"}, "ac3", "channels", false},
+        {{"-aspect", "16:9", "-vcodec", "mpeg4", "-an", "1"}, "avi", "display_aspect_ratio", false},
+        {{"-vtag", "XVID", "-vcodec", "mpeg4", "-an", "1"}, "avi", "codec_tag_string", false},
+        {{"-t", "2", "-vcodec", "mpeg4", "-acodec", "mp2"}, "avi", "codec_name", false},
+        {{"-ss", "1", "-vcodec", "mpeg4", "-acodec", "mp2"}, "avi", "codec_name", false},
+    };
+    for (const auto& c : cases) {
+        const std::string label = Joined(c.options);
+        SCOPED_TRACE(label);
+        ScratchDir dir;
+        const std::string ours = dir / (std::string("ours.") + c.extension);
+        const std::string theirs = dir / (std::string("theirs.") + c.extension);
+        std::vector<std::string> arguments = {"-i", Fixture("small.mp4")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        Convert(arguments, ours);
+        RunCommand("ffmpeg -nostdin -v error -y -threads 1 -i " + ShellQuote(Fixture("small.mp4")) + " " +
+                   CliOptions(c.options) + ShellQuote(theirs));
+        const std::string stream = c.extension == std::string("avi") ? "v:0" : "a:0";
+        EXPECT_EQ(StreamValue(ours, stream, c.entries), StreamValue(theirs, stream, c.entries));
+        // One output frame: at 15 fps the two tools may end one picture apart.
+        const double frame = c.options[0] == "-r" ? 1.0 / 15 : kOneFrame;
+        EXPECT_NEAR(Probe(ours).duration, Probe(theirs).duration, frame + 0.001);
+        if (c.compareBitRate) {
+            // Bit rates from the file sizes: containers report stream rates unevenly.
+            const double ourRate = std::filesystem::file_size(ours) / Probe(ours).duration;
+            const double theirRate = std::filesystem::file_size(theirs) / Probe(theirs).duration;
+            EXPECT_NEAR(ourRate / theirRate, 1.0, 0.15);
+        }
+    }
 }
