@@ -178,6 +178,7 @@ private:
     void OpenEngineAmrNb(TOutputStream& ost);
     void OpenDecoders(TranscodeRun& run);
     void OpenDecoder(TranscodeRun& run, TInputStream& ist);
+    void LimitPacketSizeForContainer(TOutputStream& ost);
     void PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost);
     void InitInputPts(TranscodeRun& run);
     void ApplyMetadataMaps(TranscodeRun& run);

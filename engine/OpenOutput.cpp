@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -66,6 +67,43 @@ int ClosestSampleRate(const AVCodec* encoder, int rate)
         if (std::abs(*p - rate) < std::abs(best - rate))
             best = *p;
     return best;
+}
+
+struct TFrameSize {
+    int width;
+    int height;
+    bool operator==(const TFrameSize&) const = default;
+};
+
+// The frame size an encoder accepts for the requested one. RealVideo 1 and 2 take only
+// multiples of 16 (rounded down), and RealVideo 1 fewer than 4096 macroblocks (the picture is
+// scaled down keeping its shape: 1920x1080 becomes 1360x768); H.263 takes only the five sizes
+// of its standard (the nearest one). Other encoders take any size.
+TFrameSize FrameSizeForEncoder(AVCodecID id, TFrameSize requested)
+{
+    if (requested.width <= 0 || requested.height <= 0)
+        return requested;
+    if (id == AV_CODEC_ID_RV10 || id == AV_CODEC_ID_RV20) {
+        constexpr int kRv10MaxMacroblocks = 4095;
+        double scale = 1.0;
+        const double macroblocks = std::ceil(requested.width / 16.0) * std::ceil(requested.height / 16.0);
+        if (id == AV_CODEC_ID_RV10 && macroblocks > kRv10MaxMacroblocks)
+            scale = std::sqrt(kRv10MaxMacroblocks / macroblocks);
+        const auto align = [scale](int length) {
+            const int scaled = static_cast<int>(length * scale);
+            return std::max(16, scaled - scaled % 16);
+        };
+        return {align(requested.width), align(requested.height)};
+    }
+    if (id == AV_CODEC_ID_H263) {
+        static constexpr TFrameSize kSizes[] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+        const auto distance = [&](const TFrameSize& size) {
+            return std::abs(size.width - requested.width) + std::abs(size.height - requested.height);
+        };
+        return *std::min_element(std::begin(kSizes), std::end(kSizes),
+                                 [&](const TFrameSize& a, const TFrameSize& b) { return distance(a) < distance(b); });
+    }
+    return requested;
 }
 
 // "libopencore_amrnb" when the libraries lack it: the engine encodes AMR-NB itself.
@@ -336,8 +374,14 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& file)
         const AVRational chosenRate = m_opt.forceFps ? rate : NearestFrameRate(encoder, rate);
         codec->framerate = chosenRate;
         codec->time_base = av_inv_q(chosenRate);
-        codec->width = m_opt.frameWidth;
-        codec->height = m_opt.frameHeight;
+        // A size the encoder refuses would fail the whole job at its start: adapt it instead.
+        const TFrameSize requested{m_opt.frameWidth, m_opt.frameHeight};
+        const TFrameSize accepted = FrameSizeForEncoder(id, requested);
+        if (!(accepted == requested))
+            LogF(llWarning, "Frame size %dx%d unsupported by %s, using %dx%d", requested.width, requested.height,
+                 avcodec_get_name(id), accepted.width, accepted.height);
+        codec->width = accepted.width;
+        codec->height = accepted.height;
         codec->sample_aspect_ratio = stream->sample_aspect_ratio = aspect;
         codec->pix_fmt = SupportedPixelFormat(encoder, m_opt.framePixFmt, codec->strict_std_compliance);
         if (m_opt.intraOnly)

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 namespace vantrel {
 namespace {
@@ -337,6 +338,7 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         }
         if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE)
             PrepareSubtitleEncoder(run, ost);
+        LimitPacketSizeForContainer(ost);
         std::lock_guard lock(CodecLock());
         if (m_joinMode)
             ost.savedCodecId = ost.codec->codec_id;
@@ -360,6 +362,24 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
 }
 
 // Text subtitle encoders need the style header that their decoder makes when it opens.
+// The RealMedia muxer refuses packets above 64 kB, which a key frame of a large picture easily
+// exceeds. Without a buffer size of its own, the video encoder gets a 60 kB rate-control buffer,
+// so that no frame can be larger.
+void TCustomFFmpeg::LimitPacketSizeForContainer(TOutputStream& ost)
+{
+    constexpr int kRmBufferBits = 60 * 1024 * 8;
+    constexpr int64_t kRmMaxRate = 4'000'000;
+    AVCodecContext* codec = ost.codec;
+    if (codec->codec_type != AVMEDIA_TYPE_VIDEO || codec->rc_buffer_size != 0 ||
+        std::string_view(m_outputs[ost.fileIndex]->Context()->oformat->name) != "rm")
+        return;
+    codec->rc_buffer_size = kRmBufferBits;
+    codec->rc_max_rate = std::max<int64_t>(codec->bit_rate, kRmMaxRate);
+    codec->rc_initial_buffer_occupancy = kRmBufferBits * 3 / 4;
+    LogF(llInfo, "Video rate-control buffer of output stream #%d.%d limited to %d bits for the rm muxer",
+         ost.fileIndex, ost.index, kRmBufferBits);
+}
+
 void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost)
 {
     TInputStream& ist = run.ists[ost.sourceIndex];

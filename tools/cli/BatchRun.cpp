@@ -1,0 +1,97 @@
+#include "BatchRun.h"
+
+#include "base/MainThread.h"
+#include "profiles/OutputNaming.h"
+
+#include <cstdio>
+
+namespace vantrel::cli {
+
+TBatchRun::TBatchRun(TFFmpegVCL& component, TProgressDisplay& display) : m_component(component), m_display(display)
+{
+    // Both notifications reach this object in the main thread, while Run serves the queue.
+    m_component.SetTriggerEventInMainThread(true);
+    m_component.OnProgress = [this](TFFBaseComponent*, PProgressInfo info) { OnProgress(*info); };
+    m_component.OnTerminate = [this](TFFBaseComponent*, const TTerminateInfo& info) { OnTerminate(info); };
+}
+
+TBatchRun::~TBatchRun()
+{
+    m_component.OnProgress = nullptr;
+    m_component.OnTerminate = nullptr;
+}
+
+bool TBatchRun::Queue(const std::string& source, TJobOptions options)
+{
+    const std::string name = FileNamePart(source);
+    const int index = m_component.AddTask(source, &options.Input);
+    if (index < 0) {
+        m_display.Message(name + ": cannot open the source: " + m_component.LastErrorText(), true);
+        return false;
+    }
+    const std::string output = options.Output.FileName;
+    if (!m_component.SetOutputFile(index, output, &options.Output)) {
+        m_display.Message(name + ": cannot create " + output + ": " + m_component.LastErrorText(), true);
+        m_component.RemoveTask(index);
+        return false;
+    }
+    m_jobs.push_back({source, output, name});
+    return true;
+}
+
+TRunTotals TBatchRun::Run(int jobs, const std::atomic<bool>& interrupted)
+{
+    if (m_jobs.empty())
+        return m_totals;
+    m_finalSeen = false;
+    m_component.StartTask(std::min(jobs, QueuedCount()));
+    bool stopping = false;
+    while (!m_finalSeen) {
+        CheckSynchronize(std::chrono::milliseconds(100));
+        if (interrupted && !stopping) {
+            stopping = true;
+            m_display.Message("stopping: the running files are being finished", true);
+            m_component.Stop(true);
+        }
+    }
+    m_component.ClearTasks();
+    return m_totals;
+}
+
+void TBatchRun::OnProgress(const TProgressInfo& info)
+{
+    if (info.TaskIndex < 0 || info.TaskIndex >= QueuedCount())
+        return;
+    TJob& job = m_jobs[info.TaskIndex];
+    job.Started = true;
+    job.Converted = info.CurrentDuration;
+    m_display.Progress(info.TaskIndex, job.Name, {info.CurrentDuration, info.TotalDuration, info.FPS});
+}
+
+void TBatchRun::OnTerminate(const TTerminateInfo& info)
+{
+    if (info.TaskIndex < 0) {
+        m_finalSeen = true;
+        return;
+    }
+    if (info.TaskIndex >= QueuedCount())
+        return;
+    const TJob& job = m_jobs[info.TaskIndex];
+    if (info.Completed) {
+        ++m_totals.Completed;
+        m_display.Finished(info.TaskIndex, "done    " + job.Name + " -> " + job.Output);
+    } else if (info.ErrorFlag) {
+        // The engine discards the output of a failed run, so no partial file remains.
+        ++m_totals.Failed;
+        m_display.Finished(info.TaskIndex, "FAILED  " + job.Name + ": " + info.ErrorMessage, true);
+    } else {
+        ++m_totals.Stopped;
+        char converted[64];
+        std::snprintf(converted, sizeof converted, "%.1f s", job.Converted / 1e6);
+        m_display.Finished(info.TaskIndex, job.Started ? "stopped " + job.Name + " -> " + job.Output +
+                                                             " holds the first " + converted + " only"
+                                                       : "stopped " + job.Name + " before it started");
+    }
+}
+
+}  // namespace vantrel::cli

@@ -1,0 +1,57 @@
+// One run of vantrel-cli on the conversion component: files queued as tasks, run N at a time
+// on worker threads, their notifications shown, Ctrl-C turned into a clean stop.
+#pragma once
+
+#include "ProgressDisplay.h"
+
+#include "component/FFmpegVCL.h"
+#include "profiles/EngineOptions.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace vantrel::cli {
+
+struct TRunTotals {
+    int Completed = 0;
+    int Failed = 0;
+    int Stopped = 0;
+};
+
+class TBatchRun {
+public:
+    TBatchRun(TFFmpegVCL& component, TProgressDisplay& display);
+    ~TBatchRun();
+    TBatchRun(const TBatchRun&) = delete;
+    TBatchRun& operator=(const TBatchRun&) = delete;
+
+    // Opens the source and creates its output in the component, as adding a file does; false,
+    // with the component's reason shown for the file, when it refuses either.
+    bool Queue(const std::string& source, TJobOptions options);
+    int QueuedCount() const { return static_cast<int>(m_jobs.size()); }
+
+    // Runs the queued files `jobs` at a time until the component's final notification. When
+    // `interrupted` becomes true the component is stopped: running files are finished with
+    // their trailers, waiting ones never start.
+    TRunTotals Run(int jobs, const std::atomic<bool>& interrupted);
+
+private:
+    struct TJob {
+        std::string Source;
+        std::string Output;
+        std::string Name;  // the source's file name, for the display
+        bool Started = false;
+        int64_t Converted = 0;  // microseconds
+    };
+    void OnProgress(const TProgressInfo& info);
+    void OnTerminate(const TTerminateInfo& info);
+
+    TFFmpegVCL& m_component;
+    TProgressDisplay& m_display;
+    std::vector<TJob> m_jobs;  // by task index; main thread only
+    TRunTotals m_totals;
+    bool m_finalSeen = false;
+};
+
+}  // namespace vantrel::cli

@@ -1,0 +1,172 @@
+#include "CliArguments.h"
+
+#include "profiles/DialogBoxes.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vantrel::cli {
+
+const char* const UsageText =
+    "usage: vantrel-cli [options] FILE...\n"
+    "  --format N            catalogue format (default 500; see --list)\n"
+    "  --set BOX=ITEM        choose ITEM (its text or zero-based index) in box BOX (1-10; see --show N)\n"
+    "  --hflip --vflip --negate   picture filters\n"
+    "  --cut HH:MM:SS HH:MM:SS    convert from the start to the stop time (one file only)\n"
+    "  --out DIR             output folder (default: the one in system.ini, else ~/Video_Directory)\n"
+    "  --overwrite           overwrite existing outputs (default: name them NAME(New_n).EXT)\n"
+    "  --jobs N              convert N files at once (1-10, default 1)\n"
+    "  --verbose             print the engine's log\n"
+    "  --list                print the catalogue of formats\n"
+    "  --show N              print the boxes of format N with their items and defaults\n"
+    "exit status: 0 all converted, 1 a file failed, 2 wrong usage, 130 stopped by Ctrl-C\n";
+
+namespace {
+
+std::optional<int> WholeNumber(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "HH:MM:SS" into its three fields; each field is one or two digits.
+std::optional<std::array<std::string, 3>> TimeFields(std::string_view text)
+{
+    std::array<std::string, 3> fields;
+    size_t field = 0;
+    for (char c : text) {
+        if (c == ':') {
+            if (++field == fields.size())
+                return std::nullopt;
+        } else if (c >= '0' && c <= '9' && fields[field].size() < 2) {
+            fields[field] += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (field != 2)
+        return std::nullopt;
+    for (const std::string& f : fields)
+        if (f.empty())
+            return std::nullopt;
+    return fields;
+}
+
+class TArgumentReader {
+public:
+    TArgumentReader(int argc, const char* const* argv) : m_argc(argc), m_argv(argv) {}
+
+    bool Done() const { return m_next >= m_argc; }
+    std::string_view Take() { return m_argv[m_next++]; }
+    std::optional<std::string_view> TakeValue()
+    {
+        if (Done())
+            return std::nullopt;
+        return Take();
+    }
+
+private:
+    int m_argc;
+    const char* const* m_argv;
+    int m_next = 1;
+};
+
+std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequest& request)
+{
+    const auto missing = [&] { return "missing value after " + std::string(option); };
+    if (option == "--format" || option == "--show") {
+        const auto value = args.TakeValue();
+        if (!value)
+            return missing();
+        const auto number = WholeNumber(*value);
+        if (!number)
+            return std::string(option) + " needs a format number, not \"" + std::string(*value) + "\"";
+        request.FormatType = *number;
+        if (option == "--show")
+            request.Action = CliAction::Show;
+    } else if (option == "--set") {
+        const auto value = args.TakeValue();
+        if (!value)
+            return missing();
+        const size_t equals = value->find('=');
+        const auto box = WholeNumber(value->substr(0, equals));
+        if (equals == std::string_view::npos || !box || *box < 1 || *box > BoxCount)
+            return "--set needs BOX=ITEM with BOX from 1 to 10, not \"" + std::string(*value) + "\"";
+        request.BoxChoices.push_back({*box, std::string(value->substr(equals + 1))});
+    } else if (option == "--hflip") {
+        request.Filters[0] = true;
+    } else if (option == "--vflip") {
+        request.Filters[1] = true;
+    } else if (option == "--negate") {
+        request.Filters[2] = true;
+    } else if (option == "--cut") {
+        const auto start = args.TakeValue();
+        const auto stop = args.TakeValue();
+        if (!start || !stop)
+            return "--cut needs a start and a stop time, HH:MM:SS each";
+        const auto startFields = TimeFields(*start);
+        const auto stopFields = TimeFields(*stop);
+        if (!startFields || !stopFields)
+            return "--cut times must read HH:MM:SS with digits only, not \"" + std::string(*start) + "\" \"" +
+                   std::string(*stop) + "\"";
+        request.Cut = TCutRequest{*startFields, *stopFields};
+    } else if (option == "--out") {
+        const auto value = args.TakeValue();
+        if (!value || value->empty())
+            return missing();
+        request.OutputFolder = std::string(*value);
+    } else if (option == "--overwrite") {
+        request.IfExists = IfOutputExists::Overwrite;
+    } else if (option == "--jobs") {
+        const auto value = args.TakeValue();
+        if (!value)
+            return missing();
+        const auto jobs = WholeNumber(*value);
+        if (!jobs || *jobs < 1 || *jobs > 10)
+            return "--jobs needs a number from 1 to 10, not \"" + std::string(*value) + "\"";
+        request.Jobs = *jobs;
+    } else if (option == "--verbose") {
+        request.Verbose = true;
+    } else if (option == "--list") {
+        request.Action = CliAction::List;
+    } else if (option == "--help" || option == "-h") {
+        request.Action = CliAction::Help;
+    } else {
+        return "unknown option " + std::string(option);
+    }
+    return {};
+}
+
+}  // namespace
+
+TParsedArguments ParseArguments(int argc, const char* const* argv)
+{
+    TParsedArguments parsed;
+    TCliRequest& request = parsed.Request;
+    TArgumentReader args(argc, argv);
+    bool onlyFiles = false;
+    while (!args.Done()) {
+        const std::string_view argument = args.Take();
+        if (!onlyFiles && argument == "--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && argument.size() > 1 && argument[0] == '-') {
+            parsed.Error = ParseOption(argument, args, request);
+            if (!parsed.Error.empty())
+                return parsed;
+        } else {
+            request.Files.emplace_back(argument);
+        }
+    }
+    if (request.Action != CliAction::Convert)
+        return parsed;
+    if (request.Files.empty())
+        parsed.Error = "no file to convert";
+    else if (request.Cut && request.Files.size() > 1)
+        parsed.Error = "--cut applies to a single file only";
+    return parsed;
+}
+
+}  // namespace vantrel::cli

@@ -1,0 +1,49 @@
+// The command line of vantrel-cli: what it accepts and the request it turns into.
+#pragma once
+
+#include "profiles/OutputNaming.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrel::cli {
+
+// "--set BOX=ITEM": BOX is 1-10 in the dialog's order, ITEM an item's text or zero-based index.
+struct TBoxChoice {
+    int Box = 0;
+    std::string Item;
+};
+
+// "--cut START STOP", each as HH:MM:SS.
+struct TCutRequest {
+    std::array<std::string, 3> Start;
+    std::array<std::string, 3> Stop;
+};
+
+enum class CliAction { Convert, List, Show, Help };
+
+struct TCliRequest {
+    CliAction Action = CliAction::Convert;
+    int FormatType = 500;
+    std::vector<TBoxChoice> BoxChoices;
+    std::array<bool, 3> Filters{};  // hflip, vflip, negate
+    std::optional<TCutRequest> Cut;
+    std::optional<std::string> OutputFolder;
+    IfOutputExists IfExists = IfOutputExists::Rename;
+    int Jobs = 1;
+    bool Verbose = false;
+    std::vector<std::string> Files;
+};
+
+struct TParsedArguments {
+    TCliRequest Request;
+    std::string Error;  // empty when the command line is usable
+};
+
+TParsedArguments ParseArguments(int argc, const char* const* argv);
+
+extern const char* const UsageText;
+
+}  // namespace vantrel::cli

@@ -1,0 +1,195 @@
+// vantrel-cli: the headless batch converter. Each file on the command line is converted with one
+// catalogue format through the settings-dialog model and the conversion component, as the
+// application converts the files of its job list.
+#include "BatchRun.h"
+#include "CatalogueText.h"
+#include "CliArguments.h"
+#include "OutputFolder.h"
+#include "ProfileChoice.h"
+#include "ProgressDisplay.h"
+#include "SettingsFile.h"
+
+#include "base/MainThread.h"
+#include "component/FFmpegLogger.h"
+#include "component/FFmpegVCL.h"
+#include "profiles/OutputNaming.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+using namespace vantrel;
+using namespace vantrel::cli;
+
+namespace {
+
+constexpr int kFailedStatus = 1;
+constexpr int kUsageStatus = 2;
+constexpr int kInterruptedStatus = 130;
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) { g_interrupted = true; }
+
+// The first Ctrl-C stops the run cleanly; a second one ends the process at once.
+void CatchInterrupts()
+{
+    struct sigaction action{};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string ProgramFolder()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+}
+
+// Engine and library lines go above the bars, for as long as the display lives; without
+// --verbose only warnings and errors, and not the failure texts that the run prints for each
+// file anyway.
+class TLogRoute {
+public:
+    TLogRoute(TProgressDisplay& display, bool verbose)
+    {
+        TFFLogger& logger = FFLogger();
+        logger.SetTriggerEventInMainThread(false);
+        logger.SetLogLevel(verbose ? llInfo : llWarning);
+        logger.SetOnLog([&display, verbose](TFFBaseComponent*, uint32_t, TLogLevel level, const std::string& message) {
+            if (!verbose && (level == llQuiet || level == llVerbose))
+                return;
+            std::string line = message;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            if (!line.empty())
+                display.Message(line, true);
+        });
+    }
+    ~TLogRoute() { FFLogger().SetOnLog(nullptr); }
+    TLogRoute(const TLogRoute&) = delete;
+    TLogRoute& operator=(const TLogRoute&) = delete;
+};
+
+std::optional<int64_t> ProbeDuration(TFFmpegVCL& component, const TInputOptions& source)
+{
+    TAVProbe& probe = component.Probe();
+    if (!probe.LoadFile(source.FileName, source.FileFormat))
+        return std::nullopt;
+    TFileStreamInfo info;
+    probe.GetFileStreamInfo(info);
+    probe.Close();
+    return info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
+}
+
+// Probes the file, confirms the profile for it and queues it; false with a message otherwise.
+bool QueueFile(const TCliRequest& request, const std::string& file, const std::string& folder,
+               TFFmpegVCL& component, TBatchRun& run, TProgressDisplay& display)
+{
+    const std::string name = FileNamePart(file);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        display.Message(name + ": no such file: " + file, true);
+        return false;
+    }
+    const TInputOptions source = SourceInputOptions(file);
+    if (!component.Probe().LoadFile(source.FileName, source.FileFormat)) {
+        display.Message(name + ": not an audio or video file the libraries can read: " +
+                            component.Probe().LastErrorText(), true);
+        return false;
+    }
+    component.Probe().Close();
+
+    const TProfileOutcome profile =
+        ConfirmProfile(request, file, folder, [&](const TInputOptions& input) { return ProbeDuration(component, input); });
+    if (!profile.Settings) {
+        display.Message(name + ": " + profile.Error, true);
+        return false;
+    }
+    const bool single = request.Files.size() == 1;
+    const std::string planned =
+        single ? profile.Settings->OutputFile : BatchOutputPath(folder, file, profile.Settings->OutputFile);
+    const std::string output = ResolveOutputName(planned, request.IfExists);
+    return run.Queue(file, SettingsToEngineOptions(*profile.Settings, output,
+                                                   single ? AddMode::SingleFile : AddMode::Batch));
+}
+
+int Convert(const TCliRequest& request)
+{
+    const std::string folder = request.OutputFolder.value_or(DefaultOutputFolder());
+    // The choices are checked once before any file is touched: a wrong --set is a usage error.
+    if (const TProfileOutcome check = ConfirmProfile(request, request.Files.front(), folder, nullptr);
+        !check.Settings) {
+        std::fprintf(stderr, "vantrel-cli: %s\n", check.Error.c_str());
+        return kUsageStatus;
+    }
+
+    TProgressDisplay display(isatty(STDOUT_FILENO) != 0, stdout);
+    const TLogRoute logRoute(display, request.Verbose);
+    SetMainThread();
+    TFFmpegVCL component;
+    if (!component.LoadMediaLibraries(ProgramFolder() + "/LibAV")) {
+        std::fprintf(stderr, "vantrel-cli: %s\n", component.LastErrorText().c_str());
+        return kFailedStatus;
+    }
+    CatchInterrupts();
+    // A file-size limit must fail the file that reaches it (as a write error), not the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    int failed = 0;
+    TBatchRun run(component, display);
+    const std::string folderProblem = PrepareOutputFolder(folder);
+    for (const std::string& file : request.Files) {
+        if (g_interrupted)
+            break;
+        if (!folderProblem.empty()) {
+            display.Message(FileNamePart(file) + ": " + folderProblem, true);
+            ++failed;
+        } else if (!QueueFile(request, file, folder, component, run, display)) {
+            ++failed;
+        }
+    }
+    const TRunTotals totals = run.Run(request.Jobs, g_interrupted);
+    failed += totals.Failed;
+    display.Message(std::to_string(totals.Completed) + " converted, " + std::to_string(failed) + " failed" +
+                    (totals.Stopped ? ", " + std::to_string(totals.Stopped) + " stopped" : std::string()));
+    if (g_interrupted)
+        return kInterruptedStatus;
+    return failed ? kFailedStatus : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const TParsedArguments parsed = ParseArguments(argc, argv);
+    if (!parsed.Error.empty()) {
+        std::fprintf(stderr, "vantrel-cli: %s\n%s", parsed.Error.c_str(), UsageText);
+        return kUsageStatus;
+    }
+    const TCliRequest& request = parsed.Request;
+    switch (request.Action) {
+    case CliAction::Help:
+        std::fputs(UsageText, stdout);
+        return 0;
+    case CliAction::List:
+        std::fputs(CatalogueListing().c_str(), stdout);
+        return 0;
+    case CliAction::Show: {
+        const std::string boxes = FormatBoxesListing(request.FormatType);
+        if (boxes.empty()) {
+            std::fprintf(stderr, "vantrel-cli: there is no format %d (see --list)\n", request.FormatType);
+            return kUsageStatus;
+        }
+        std::fputs(boxes.c_str(), stdout);
+        return 0;
+    }
+    case CliAction::Convert:
+        break;
+    }
+    return Convert(request);
+}
