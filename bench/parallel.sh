@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.sh"
 runs=${RUNS:-3}
 build_release
-source_file=$(make_hd_source 20)
+source_file=$(make_hd_source 8)
 out="$media/parallel_out"
 mkdir -p "$out"
 cli="$build/tools/vantrel-cli"

@@ -7,13 +7,10 @@ build_release
 fixtures="$build/fixtures"
 "$root/tests/fixtures/make_fixtures.sh" "$fixtures"
 mapfile -t files < <(find "$fixtures" -maxdepth 1 -type f ! -name '.*' | sort)
-probe_all_ours() { for f in "${files[@]}"; do "$build/tools/vantrel-probe" "$f" >/dev/null 2>&1 || true; done; }
-probe_all_peer() { for f in "${files[@]}"; do ffprobe -v quiet -show_format -show_streams "$f" >/dev/null 2>&1 || true; done; }
-export -f probe_all_ours probe_all_peer
-export build
+# One process per file for both tools, as a user probing files one by one would run them.
 for ((n = 0; n < runs; ++n)); do
-  measure vantrel_probe bash -c "$(declare -p files); $(declare -f probe_all_ours); probe_all_ours"
-  measure ffprobe bash -c "$(declare -p files); $(declare -f probe_all_peer); probe_all_peer"
+  measure vantrel_probe bash -c 'for f in "$@"; do "'"$build"'/tools/vantrel-probe" "$f" >/dev/null 2>&1; done; true' _ "${files[@]}"
+  measure ffprobe bash -c 'for f in "$@"; do ffprobe -v quiet -show_format -show_streams "$f" >/dev/null 2>&1; done; true' _ "${files[@]}"
 done
 echo "probing ${#files[@]} fixtures, $runs rounds"
 report vantrel_probe ffprobe
