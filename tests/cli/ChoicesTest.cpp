@@ -138,7 +138,8 @@ TEST(CliChoices, VolumeAndChannelsReachTheSound)
     EXPECT_LT(silent, -80.0);
 
     const std::string mono = convert("mono", {"--set", "10=单声道"});
-    const ProbedFields* audio = ProbeDetails(mono).First("audio");
+    const auto details = ProbeDetails(mono);  // kept: First() points into it
+    const ProbedFields* audio = details.First("audio");
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->at("channels"), "1");
 }
@@ -150,7 +151,8 @@ TEST(CliChoices, EncoderSizeLimitsAreAdaptedNotFailed)
     const CliResult run = RunCli({"--format", "526", "--set", "1=H263高清视频压缩器", "--set", "3=320*240", "--out",
                                   dir.Path().string(), "--cut", "00:00:00", "00:00:02", Fixture(kClip)});
     ASSERT_EQ(run.status, 0) << run.output;
-    const ProbedFields* video = ProbeDetails(dir / "clip45.3gp").First("video");
+    const auto details = ProbeDetails(dir / "clip45.3gp");  // kept: First() points into it
+    const ProbedFields* video = details.First("video");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->at("codec_name"), "h263");
     EXPECT_EQ(video->at("width"), "352");
