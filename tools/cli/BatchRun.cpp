@@ -12,7 +12,12 @@ TBatchRun::TBatchRun(TFFmpegVCL& component, TProgressDisplay& display) : m_compo
     // Both notifications reach this object in the main thread, while Run serves the queue.
     m_component.SetTriggerEventInMainThread(true);
     m_component.OnProgress = [this](TFFBaseComponent*, PProgressInfo info) { OnProgress(*info); };
-    m_component.OnTerminate = [this](TFFBaseComponent*, const TTerminateInfo& info) { OnTerminate(info); };
+    // Terminate notifications come from the component's notification threads: handle them in
+    // the main thread, which serves the call queue while Run waits.
+    m_component.OnTerminate = [this](TFFBaseComponent*, const TTerminateInfo& info) {
+        const TTerminateInfo copy = info;
+        SyncCall([this, &copy] { OnTerminate(copy); });
+    };
 }
 
 TBatchRun::~TBatchRun()
