@@ -189,7 +189,7 @@ private:
 
     // Packets (ProcessPacket.cpp)
     int ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVPacket* packet);
-    bool DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame);
+    void DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame);
     void EmulateRate(const TInputStream& ist) const;
     void CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStream& ost, const AVPacket& packet);
     void EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame);

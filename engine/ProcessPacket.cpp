@@ -76,15 +76,14 @@ int TCustomFFmpeg::ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVP
             break;
         if (result < 0)
             return -1;
-        if (!DispatchFrame(run, ist, frame))
-            continue;
+        DispatchFrame(run, ist, frame);
     }
     if (!packet)
         FlushEncoders(run, ist);
     return 0;
 }
 
-bool TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame)
+void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame)
 {
     const AVMediaType type = ist.st->codecpar->codec_type;
     if (type == AVMEDIA_TYPE_AUDIO) {
@@ -110,7 +109,7 @@ bool TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
     }
     EmulateRate(ist);
     if (m_opt.startTime != 0 && ist.pts < m_opt.startTime)
-        return false;
+        return;  // decoded only to reach the start time
 
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts) {
@@ -137,7 +136,6 @@ bool TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
             }
         }
     }
-    return true;
 }
 
 void TCustomFFmpeg::EmulateRate(const TInputStream& ist) const
