@@ -4,6 +4,18 @@
 
 namespace vantrel {
 
+namespace {
+
+// sws_getCachedContext frees the context it is given when it makes a new one.
+SwsContext* Cached(SwsContextPtr& context, int width, int height, AVPixelFormat from, AVPixelFormat to)
+{
+    context.reset(sws_getCachedContext(context.release(), width, height, from, width, height, to, SWS_BICUBIC,
+                                       nullptr, nullptr, nullptr));
+    return context.get();
+}
+
+}  // namespace
+
 bool PictureConversion::ToRGB(const AVFrame& picture)
 {
     if (m_bitmap.Width() != picture.width || m_bitmap.Height() != picture.height)
@@ -15,16 +27,13 @@ bool PictureConversion::ToRGB(const AVFrame& picture)
                         m_bitmap.ScanLine(y));
         return true;
     }
-    m_toRgb = sws_getCachedContext(m_toRgb, picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
-                                   picture.width, picture.height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr,
-                                   nullptr);
-    m_toRgbOwner.release();
-    m_toRgbOwner.reset(m_toRgb);
-    if (!m_toRgb)
+    SwsContext* scaler =
+        Cached(m_toRgb, picture.width, picture.height, static_cast<AVPixelFormat>(picture.format), AV_PIX_FMT_BGR24);
+    if (!scaler)
         return false;
     uint8_t* planes[4] = {m_bitmap.Bits()};
     int strides[4] = {m_bitmap.Stride()};
-    sws_scale(m_toRgb, picture.data, picture.linesize, 0, picture.height, planes, strides);
+    sws_scale(scaler, picture.data, picture.linesize, 0, picture.height, planes, strides);
     return true;
 }
 
@@ -37,24 +46,20 @@ bool PictureConversion::FromRGB(AVFrame& picture)
                         picture.data[0] + static_cast<ptrdiff_t>(y) * picture.linesize[0]);
         return true;
     }
-    m_fromRgb = sws_getCachedContext(m_fromRgb, picture.width, picture.height, AV_PIX_FMT_BGR24, picture.width,
-                                     picture.height, static_cast<AVPixelFormat>(picture.format), SWS_BICUBIC,
-                                     nullptr, nullptr, nullptr);
-    m_fromRgbOwner.release();
-    m_fromRgbOwner.reset(m_fromRgb);
-    if (!m_fromRgb)
+    SwsContext* scaler =
+        Cached(m_fromRgb, picture.width, picture.height, AV_PIX_FMT_BGR24, static_cast<AVPixelFormat>(picture.format));
+    if (!scaler)
         return false;
     const uint8_t* planes[4] = {m_bitmap.Bits()};
     const int strides[4] = {m_bitmap.Stride()};
-    sws_scale(m_fromRgb, planes, strides, 0, picture.height, picture.data, picture.linesize);
+    sws_scale(scaler, planes, strides, 0, picture.height, picture.data, picture.linesize);
     return true;
 }
 
 void PictureConversion::Reset()
 {
-    m_toRgbOwner.reset();
-    m_fromRgbOwner.reset();
-    m_toRgb = m_fromRgb = nullptr;
+    m_toRgb.reset();
+    m_fromRgb.reset();
     m_bitmap.SetSize(0, 0);
 }
 

@@ -18,9 +18,8 @@ public:
 
 private:
     TBitmap m_bitmap;
-    SwsContext* m_toRgb = nullptr;    // cached by sws_getCachedContext
-    SwsContext* m_fromRgb = nullptr;
-    SwsContextPtr m_toRgbOwner, m_fromRgbOwner;
+    SwsContextPtr m_toRgb;    // reused while the picture keeps its size and format
+    SwsContextPtr m_fromRgb;
 };
 
 }  // namespace vantrel

@@ -1,5 +1,5 @@
 // The probe on every test medium, checked against ffprobe on the same file.
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ProbeTestText.h"
 #include "support/TestMedia.h"
 

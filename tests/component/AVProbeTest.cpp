@@ -1,5 +1,5 @@
 // The probe's rules and failures: stream lines of hand-made containers, error reports, sizes.
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ProbeTestText.h"
 #include "support/TestMedia.h"
 

@@ -1,12 +1,12 @@
 // The picture hook, previews and changes of the input picture size on the way to the encoder.
 #include "JobTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/TestMedia.h"
 
 extern "C" {
 #include <libavutil/time.h>
 }
 
-#include <atomic>
 #include <stdexcept>
 
 using namespace vantrel;
@@ -163,17 +163,11 @@ TEST(VideoPath, APictureSizeChangeMidStreamKeepsTheOutputSize)
     for (const char* size : {"720x576", "1920x1080"})
         RunCommand(std::string("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=") + size +
                    ":rate=25:duration=1 -c:v mpeg2video -f mpegts - >> " + ShellQuote(changing));
-    std::atomic<int> changes = 0;
-    FFLogger().SetTriggerEventInMainThread(false);
-    FFLogger().SetOnLog([&](TFFBaseComponent*, uint32_t, TLogLevel, const std::string& line) {
-        if (line.find("frame size changed to 1920x1080, yuv420p") != std::string::npos)
-            ++changes;
-    });
+    LogCapture log;
     auto job = VideoJob(changing);
     job->SetOption("s", "640x360");
     RunJob(*job, dir / "scaled.avi");
-    FFLogger().SetOnLog(nullptr);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(log.Count("frame size changed to 1920x1080, yuv420p"), 1);
     EXPECT_EQ(RunCommand("ffprobe -v error -show_entries stream=width,height -of csv=p=0 " +
                          ShellQuote(dir / "scaled.avi")),
               "640,360\n");

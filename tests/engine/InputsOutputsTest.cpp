@@ -1,5 +1,6 @@
 // Opening inputs, creating outputs and setting up a transcode: the choices and the messages.
 #include "JobTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/TestMedia.h"
 
 #include <filesystem>
@@ -9,32 +10,6 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 namespace {
-
-// Collects the log lines delivered while it lives.
-class LogLines {
-public:
-    LogLines()
-    {
-        FFLogger().SetTriggerEventInMainThread(false);
-        FFLogger().SetOnLog([this](TFFBaseComponent*, uint32_t, TLogLevel, const std::string& line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
-        });
-    }
-    ~LogLines() { FFLogger().SetOnLog(nullptr); }
-    bool Contains(const std::string& text)
-    {
-        std::lock_guard lock(m_mutex);
-        for (const std::string& line : m_lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 void RunTo(TCustomFFmpeg& job, const std::string& output)
 {
@@ -159,7 +134,7 @@ TEST(Outputs, JoinWithThreeInputs)
 
 TEST(Outputs, ClosestSampleRateWithAWarning)
 {
-    LogLines log;
+    LogCapture log;
     ScratchDir dir;
     auto job = MakeJob();
     ASSERT_TRUE(job->OpenInput(Fixture("small.mp4")));
@@ -168,7 +143,7 @@ TEST(Outputs, ClosestSampleRateWithAWarning)
     job->SetOption("acodec", "libopus");  // offers 48000, 24000, 16000, 12000 and 8000 Hz
     RunTo(*job, dir / "voice.ogg");
     ASSERT_FALSE(job->ErrorFlag()) << job->ErrorMessage();
-    EXPECT_TRUE(log.Contains("Requested sampling rate unsupported using closest supported (48000)"));
+    EXPECT_EQ(log.Count("Requested sampling rate unsupported using closest supported (48000)"), 1);
     EXPECT_EQ(RunCommand("ffprobe -v error -show_entries stream=sample_rate -of csv=p=0 " + ShellQuote(dir / "voice.ogg")),
               "48000\n");
 }

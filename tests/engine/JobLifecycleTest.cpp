@@ -9,17 +9,6 @@ using namespace vantrel;
 using namespace vantrel::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-void CopyAll(TCustomFFmpeg& job)
-{
-    job.SetOption("vcodec", "copy");
-    job.SetOption("acodec", "copy");
-    job.SetOption("scodec", "copy");
-}
-
-}  // namespace
-
 TEST(JobLifecycle, StartWithoutOutputOrInputFailsWithOneTerminate)
 {
     ScratchDir dir;

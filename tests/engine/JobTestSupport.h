@@ -22,6 +22,14 @@ inline std::unique_ptr<TCustomFFmpeg> MakeJob()
     return job;
 }
 
+// Every stream of the next output is copied.
+inline void CopyAll(TCustomFFmpeg& job)
+{
+    job.SetOption("vcodec", "copy");
+    job.SetOption("acodec", "copy");
+    job.SetOption("scodec", "copy");
+}
+
 struct ProgressReport {
     int fileIndex;
     int64_t totalDuration;

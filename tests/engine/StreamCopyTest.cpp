@@ -24,13 +24,6 @@ std::vector<std::pair<std::string, std::string>> StreamKinds(const ProbedFile& f
     return kinds;
 }
 
-void CopyAll(TCustomFFmpeg& job)
-{
-    job.SetOption("vcodec", "copy");
-    job.SetOption("acodec", "copy");
-    job.SetOption("scodec", "copy");
-}
-
 }  // namespace
 
 TEST(StreamCopy, EveryFixtureKindKeepsItsStreamsAndDuration)

@@ -43,6 +43,14 @@ public:
         std::lock_guard lock(m_mutex);
         return m_lines;
     }
+    // How many lines contain the text.
+    int Count(const std::string& text) const
+    {
+        int count = 0;
+        for (const LoggedLine& line : Lines())
+            count += line.text.find(text) != std::string::npos;
+        return count;
+    }
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
