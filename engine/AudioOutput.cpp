@@ -4,7 +4,7 @@
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
-#include "component/FFUtils.h"
+#include "media/FFUtils.h"
 #include "engine/TranscodeRun.h"
 
 extern "C" {

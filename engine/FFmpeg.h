@@ -9,16 +9,16 @@
 
 #include "base/Event.h"
 #include "base/ThreadPriority.h"
-#include "component/AVPtr.h"
-#include "component/FFmpegLogger.h"
-#include "component/FrameHook.h"
-#include "component/Previewer.h"
+#include "media/AVPtr.h"
+#include "media/FFmpegLogger.h"
+#include "media/FrameHook.h"
+#include "media/Previewer.h"
 #include "engine/ConvertThread.h"
 #include "engine/FFmpegException.h"
 #include "engine/GenericOptions.h"
 #include "engine/MediaFiles.h"
 #include "engine/OptionState.h"
-#include "engine/PictureConversion.h"
+#include "media/PictureConversion.h"
 #include "engine/TranscodeRecords.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 #include "engine/FFmpeg.h"
 
 #include "base/MainThread.h"
-#include "component/FFmpegLoader.h"
+#include "media/FFmpegLoader.h"
 
 extern "C" {
 #include <libavutil/time.h>

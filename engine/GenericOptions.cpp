@@ -1,6 +1,6 @@
 #include "engine/GenericOptions.h"
 
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLogger.h"
 #include "engine/OptionValues.h"
 
 extern "C" {

@@ -12,7 +12,7 @@
 // and copied only into a context of the same encoder or muxer.
 #pragma once
 
-#include "component/AVPtr.h"
+#include "media/AVPtr.h"
 
 #include <map>
 #include <string>

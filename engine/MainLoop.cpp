@@ -3,7 +3,7 @@
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
-#include "component/FFUtils.h"
+#include "media/FFUtils.h"
 #include "engine/TranscodeRun.h"
 
 extern "C" {

@@ -1,6 +1,6 @@
 #include "MediaFiles.h"
 
-#include "component/UnicodeProtocol.h"
+#include "media/UnicodeProtocol.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 // same OutputFile stands at several table positions, so the table holds shared pointers.
 #pragma once
 
-#include "component/AVPtr.h"
+#include "media/AVPtr.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 // Opening one input file: probing its streams and deriving defaults for the outputs that follow.
 #include "engine/FFmpeg.h"
 
-#include "component/FFUtils.h"
-#include "component/FFmpegLoader.h"
-#include "component/UnicodeProtocol.h"
+#include "media/FFUtils.h"
+#include "media/FFmpegLoader.h"
+#include "media/UnicodeProtocol.h"
 #include "engine/CodecLookup.h"
 
 extern "C" {

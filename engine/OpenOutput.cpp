@@ -1,8 +1,8 @@
 // Creating one output file and its streams from the current option state.
 #include "engine/FFmpeg.h"
 
-#include "component/FFUtils.h"
-#include "component/UnicodeProtocol.h"
+#include "media/FFUtils.h"
+#include "media/UnicodeProtocol.h"
 #include "engine/AmrNbEncoder.h"
 #include "engine/CodecLookup.h"
 

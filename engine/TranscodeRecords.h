@@ -2,7 +2,7 @@
 // built by the set-up and owned by the run for its duration.
 #pragma once
 
-#include "component/AVPtr.h"
+#include "media/AVPtr.h"
 #include "engine/AmrNbEncoder.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // TranscodeRun: the records and loop state of one transcode, freed when it ends or fails.
 #pragma once
 
-#include "component/AVPtr.h"
+#include "media/AVPtr.h"
 #include "engine/TranscodeRecords.h"
 
 #include <vector>

@@ -3,9 +3,9 @@
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
-#include "component/FFUtils.h"
-#include "component/FFmpegLoader.h"
-#include "component/MyUtils.h"
+#include "media/FFUtils.h"
+#include "media/FFmpegLoader.h"
+#include "media/MyUtils.h"
 #include "engine/AmrNbEncoder.h"
 #include "engine/TranscodeRun.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/Format.h"
 #include "base/MainThread.h"
-#include "component/FFUtils.h"
+#include "media/FFUtils.h"
 #include "engine/TranscodeRun.h"
 #include "engine/VideoSync.h"
 

@@ -2,7 +2,7 @@
 // the correction against the master clock and the sample array behind the audio views.
 #include "player/Playback.h"
 
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLogger.h"
 #include "base/Format.h"
 
 extern "C" {

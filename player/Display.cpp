@@ -2,7 +2,7 @@
 
 #include "player/Playback.h"
 
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLogger.h"
 #include "base/Format.h"
 
 #include <algorithm>

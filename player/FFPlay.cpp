@@ -3,8 +3,8 @@
 #include "player/Display.h"
 #include "player/LoopEvents.h"
 
-#include "component/FFmpegLoader.h"
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLoader.h"
+#include "media/FFmpegLogger.h"
 #include "base/MainThread.h"
 
 extern "C" {

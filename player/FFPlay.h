@@ -8,8 +8,8 @@
 // the main thread; the waiting ones keep serving main-thread calls while they wait.
 #pragma once
 
-#include "component/AVProbe.h"
-#include "component/FFBaseComponent.h"
+#include "media/AVProbe.h"
+#include "media/FFBaseComponent.h"
 #include "player/Playback.h"
 #include "player/PlayerEvents.h"
 #include "player/RGBConverter.h"

@@ -5,7 +5,7 @@
 // empty packet) asks the decoder to drain at end of file.
 #pragma once
 
-#include "component/AVPtr.h"
+#include "media/AVPtr.h"
 
 #include <condition_variable>
 #include <deque>

@@ -4,7 +4,7 @@
 #include "player/FFPlay.h"
 #include "player/LoopEvents.h"
 
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLogger.h"
 #include "base/MainThread.h"
 
 namespace vantrel {

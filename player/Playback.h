@@ -9,7 +9,7 @@
 // Close sets the abort flag, wakes every queue and joins every thread it started.
 #pragma once
 
-#include "component/AVPtr.h"
+#include "media/AVPtr.h"
 #include "player/PacketQueue.h"
 #include "player/PlayerEvents.h"
 #include "player/Sync.h"

@@ -2,7 +2,7 @@
 // one serves OnHook, another CurrentFrame.
 #pragma once
 
-#include "component/AVPtr.h"
+#include "media/AVPtr.h"
 
 #include "base/Bitmap.h"
 

@@ -2,10 +2,10 @@
 // queues, seeking, end of file; also pause, the stream close and the clocks.
 #include "player/Playback.h"
 
-#include "component/FFUtils.h"
-#include "component/FFmpegLoader.h"
-#include "component/FFmpegLogger.h"
-#include "component/UnicodeProtocol.h"
+#include "media/FFUtils.h"
+#include "media/FFmpegLoader.h"
+#include "media/FFmpegLogger.h"
+#include "media/UnicodeProtocol.h"
 #include "base/Format.h"
 
 extern "C" {

@@ -3,7 +3,7 @@
 // subpicture queue.
 #include "player/Playback.h"
 
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLogger.h"
 #include "base/Format.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // From a confirmed TOutputSettings to the conversion component's input and output option records.
 #pragma once
 
-#include "profiles/ComponentOptions.h"
+#include "conversion/ComponentOptions.h"
 #include "profiles/OutputSettings.h"
 
 #include <string>

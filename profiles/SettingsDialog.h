@@ -1,7 +1,7 @@
 // TSettingsDialog: the view-independent model of the output-settings dialog "选项设置".
 #pragma once
 
-#include "profiles/ComponentOptions.h"
+#include "conversion/ComponentOptions.h"
 #include "profiles/CutFields.h"
 #include "profiles/DialogBoxes.h"
 #include "profiles/MessageBox.h"

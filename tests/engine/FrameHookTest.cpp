@@ -1,7 +1,7 @@
 // Frame hooks: loading modules once, the chain of configured hooks, error codes, and "vhook".
 #include "OptionTestSupport.h"
 
-#include "component/FrameHook.h"
+#include "media/FrameHook.h"
 
 #include <dlfcn.h>
 

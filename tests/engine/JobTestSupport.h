@@ -1,7 +1,7 @@
 // Test support for engine jobs: a configured job, and what its callbacks reported.
 #pragma once
 
-#include "component/FFmpegLoader.h"
+#include "media/FFmpegLoader.h"
 #include "engine/FFmpeg.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Shared pieces of the option tests: a log recorder and failure-message checks.
 #pragma once
 
-#include "component/FFmpegLoader.h"
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLoader.h"
+#include "media/FFmpegLogger.h"
 #include "engine/FFmpeg.h"
 #include "engine/JobTestSupport.h"
 #include "support/TestMedia.h"

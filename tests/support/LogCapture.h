@@ -1,8 +1,8 @@
 // LogCapture: collects the logger's deliveries in a test, and restores the logger afterwards.
 #pragma once
 
-#include "component/FFmpegLoader.h"
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLoader.h"
+#include "media/FFmpegLogger.h"
 
 #include <mutex>
 #include <string>

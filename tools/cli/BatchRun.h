@@ -4,7 +4,7 @@
 
 #include "ProgressDisplay.h"
 
-#include "component/FFmpegVCL.h"
+#include "conversion/FFmpegVCL.h"
 #include "profiles/EngineOptions.h"
 
 #include <atomic>

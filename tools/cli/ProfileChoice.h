@@ -4,7 +4,7 @@
 
 #include "CliArguments.h"
 
-#include "profiles/ComponentOptions.h"
+#include "conversion/ComponentOptions.h"
 #include "profiles/OutputSettings.h"
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "SettingsFile.h"
 
 #include "base/MainThread.h"
-#include "component/FFmpegLogger.h"
-#include "component/FFmpegVCL.h"
+#include "media/FFmpegLogger.h"
+#include "conversion/FFmpegVCL.h"
 #include "profiles/OutputNaming.h"
 
 #include <atomic>

@@ -5,8 +5,8 @@
 // Prints the information text (one line per line, LF-terminated). With --records it then prints
 // the file, audio and video records as key=value lines, one block per record. Exit status 1 with
 // the probe's error text on stderr when the file cannot be loaded, 2 on bad usage.
-#include "component/AVProbe.h"
-#include "component/FFmpegLoader.h"
+#include "media/AVProbe.h"
+#include "media/FFmpegLoader.h"
 #include "base/Format.h"
 
 #include <cstdio>

@@ -3,8 +3,8 @@
 // Arguments are taken in order, as the classic transcoder takes them: "-i FILE" opens an input,
 // "-NAME VALUE" sets an option, a bare argument opens an output. The job then runs in this
 // thread. Ctrl-C asks the job to stop, so the outputs still get their trailers.
-#include "component/FFmpegLoader.h"
-#include "component/FFmpegLogger.h"
+#include "media/FFmpegLoader.h"
+#include "media/FFmpegLogger.h"
 #include "engine/FFmpeg.h"
 
 #include <csignal>

@@ -1,6 +1,6 @@
 /* A test frame hook: inverts the luma plane of every picture. Configure refuses the argument
  * "refuse"; the counters and the last arguments can be read back by the tests. */
-#include "component/FrameHookModule.h"
+#include "media/FrameHookModule.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -1,5 +1,5 @@
 /* A test frame hook without Configure: usable only without arguments. */
-#include "component/FrameHookModule.h"
+#include "media/FrameHookModule.h"
 
 void Process(void* ctx, FrameHookPicture* picture, int pix_fmt, int width, int height, int64_t pts)
 {

@@ -1,0 +1,77 @@
+// TFFLogger: the process-wide log sink for the libraries' messages and our own.
+//
+// Every message of the engine, the probe and the player goes through FFLogger().LogMessage or
+// LogFormat; the libraries' messages arrive through the callback that Install hooks into
+// av_log. Lines are filtered by level and delivered through OnLog, in the main thread when
+// TriggerEventInMainThread is set.
+#pragma once
+
+#include "media/Assertion.h"
+#include "media/FFBaseComponent.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vantrel {
+
+enum TLogLevel { llQuiet, llPanic, llFatal, llError, llWarning, llInfo, llVerbose, llDebug };
+
+// (ordinal - 1) * 8: -8, 0, 8, ... 48.
+int LogLevelToLibrary(TLogLevel level);
+// (level div 8) + 1, clamped to llQuiet .. llDebug.
+TLogLevel LogLevelFromLibrary(int libraryLevel);
+
+class TFFLogger : public TFFBaseComponent {
+public:
+    using TLogEvent = std::function<void(TFFBaseComponent* sender, uint32_t threadId,
+                                         TLogLevel level, const std::string& message)>;
+
+    // Only one logger may exist at a time: a second one fails with EAssertionFailed
+    // "Allow creating only one instance of TFFLogger.".
+    explicit TFFLogger(TFFBaseComponent* owner = nullptr);
+    ~TFFLogger() override;
+
+    TLogLevel LogLevel() const;
+    void SetLogLevel(TLogLevel level);
+    // Level names (any case) or a decimal library level; throws std::invalid_argument otherwise
+    // and leaves the level unchanged.
+    void SetLogLevelByName(const std::string& name);
+
+    bool TriggerEventInMainThread() const;
+    void SetTriggerEventInMainThread(bool value);
+
+    // Assigning OnLog while other threads log is safe.
+    void SetOnLog(TLogEvent handler);
+
+    // Our own messages. `sender` is the object the message is about; it may be null. A message
+    // passes when its level is at most LogLevel, and llVerbose passes at every level but llQuiet.
+    // OnLog names the logger as its sender for every line.
+    void LogMessage(const void* sender, TLogLevel level, const std::string& message);
+    void LogFormat(const void* sender, TLogLevel level, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    void LogFormatV(const void* sender, TLogLevel level, const char* format, va_list args);
+
+    // Hooks the libraries' log callback and applies LogLevel to them. libavutil must be loaded
+    // (EAssertionFailed otherwise).
+    void Install();
+
+private:
+    // Raises OnLog with one line, serialised with every other delivery.
+    void Deliver(uint32_t threadId, TLogLevel level, const std::string& message);
+    // Applies LogLevel to the libraries, once libavutil is loaded.
+    void Apply();
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Gives the libraries' log back to their default callback (when libavutil is unloaded).
+void UninstallLibraryLog();
+
+// The single logger; created on first use when none exists.
+TFFLogger& FFLogger();
+
+}  // namespace vantrel
