@@ -28,8 +28,8 @@ handbrake_loop='out=$1; shift; for f; do
 done'
 
 for ((n = 0; n < runs; ++n)); do
-  fresh_out jobs1; measure vantrel_jobs1 "$build/tools/vantrel-cli" --format 501 --jobs 1 --out "$out/jobs1" "${sources[@]}"
-  fresh_out jobs2; measure vantrel_jobs2 "$build/tools/vantrel-cli" --format 501 --jobs 2 --out "$out/jobs2" "${sources[@]}"
+  fresh_out jobs1; measure vantrel_jobs1 "$build/bin/vantrel-cli" --format 501 --jobs 1 --out "$out/jobs1" "${sources[@]}"
+  fresh_out jobs2; measure vantrel_jobs2 "$build/bin/vantrel-cli" --format 501 --jobs 2 --out "$out/jobs2" "${sources[@]}"
   fresh_out handbrake; measure handbrake bash -c "$handbrake_loop" _ "$out/handbrake" "${sources[@]}"
   fresh_out ffmpeg; measure ffmpeg_loop bash -c "$ffmpeg_loop" _ "$out/ffmpeg" "${sources[@]}"
 done

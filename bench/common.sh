@@ -6,7 +6,6 @@ media="$build/bench-media"
 
 build_release() {
   "$root/scripts/install-deps.sh"
-  command -v /usr/bin/time >/dev/null || apt-get install -y -qq time >/dev/null
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF >/dev/null
   cmake --build "$build" >/dev/null
   mkdir -p "$media"

@@ -7,7 +7,7 @@ build_release
 source_file=$(make_hd_source 8)
 out="$media/parallel_out"
 mkdir -p "$out"
-cli="$build/tools/vantrel-cli"
+cli="$build/bin/vantrel-cli"
 if [ ! -x "$cli" ]; then
   echo "vantrel-cli is not built" >&2
   exit 1

@@ -12,7 +12,7 @@ cpu() {  # measure, but keep user + system CPU seconds in place of the wall time
   awk '{printf "%.2f %d\n", $1 + $2, $3}' "$results/$name.last" >> "$results/$name"
 }
 for ((n = 0; n < runs; ++n)); do
-  cpu vantrel_play "$build/tools/vantrel-play" --headless --seconds 30 "$source_file"
+  cpu vantrel_play "$build/bin/vantrel-play" --headless --seconds 30 "$source_file"
   cpu ffplay ffplay -v quiet -autoexit -t 30 "$source_file"
 done
 echo "playing 30 s of $(basename "$source_file"), $runs runs (first column: CPU seconds)"

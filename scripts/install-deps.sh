@@ -17,6 +17,8 @@ packages=(
   qt6-base-dev
   # tests; the ffmpeg CLI only makes fixtures and checks outputs
   libgtest-dev ffmpeg
+  # benchmarks: /usr/bin/time measures wall time and peak memory
+  time
 )
 
 missing=()

@@ -13,7 +13,7 @@ namespace vantrel::test {
 
 inline std::string Fixture(const std::string& name) { return std::string(VANTREL_FIXTURES_DIR) + "/" + name; }
 
-inline std::string ToolPath(const std::string& name) { return std::string(VANTREL_BINARY_DIR) + "/tools/" + name; }
+inline std::string ToolPath(const std::string& name) { return std::string(VANTREL_BINARY_DIR) + "/bin/" + name; }
 
 // A fresh folder for one test, removed with everything in it at the end.
 class ScratchDir {
