@@ -1,0 +1,52 @@
+// TOutsideWorld: everything a window asks of the world outside the program, behind one seam.
+//
+// Message boxes and questions, file and folder dialogs, opening folders, files and web addresses,
+// powering the computer off and the clock. The program hands one real implementation to its
+// windows; tests hand them one that answers as scripted and records what was asked. Only these
+// requests go through the seam: the windows' own logic never does.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+
+namespace vantrel {
+
+class TOutsideWorld {
+public:
+    enum class Icon { Information, Warning };
+
+    virtual ~TOutsideWorld() = default;
+
+    // A message box with one OK button; returns when the user has closed it.
+    virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+                             Icon icon) = 0;
+    // A message box with OK and Cancel; true for OK.
+    virtual bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption,
+                             Icon icon) = 0;
+
+    // An open dialog for one existing file. `filters` are Qt name filters ("label (*.a *.b)");
+    // the first is selected. Empty when cancelled.
+    virtual QString OpenFile(QWidget* parent, const QString& caption,
+                             const QStringList& filters) = 0;
+    // The same with multiple selection; the files in the dialog's order, empty when cancelled.
+    virtual QStringList OpenFiles(QWidget* parent, const QString& caption,
+                                  const QStringList& filters) = 0;
+    // A dialog that chooses an existing folder; empty when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title,
+                                 const QString& startFolder) = 0;
+
+    // Hands a local file or folder, a web address or a mail address to the desktop's default
+    // application. False when nothing could open it.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+
+    // Asks the system to power the computer off now. False, with the reason, when refused.
+    virtual bool PowerOff(QString& whyNot) = 0;
+
+    // Milliseconds on a clock that never goes back.
+    virtual qint64 MonotonicMs() = 0;
+};
+
+}  // namespace vantrel

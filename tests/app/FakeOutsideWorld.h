@@ -1,0 +1,82 @@
+// A TOutsideWorld for tests: answers from scripted queues and records every request.
+#pragma once
+
+#include "app/OutsideWorld.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QQueue>
+
+namespace vantrel::test {
+
+class FakeOutsideWorld : public TOutsideWorld {
+public:
+    struct Message {
+        QString Text;
+        QString Caption;
+        Icon Kind;
+        bool Question;
+    };
+
+    // Scripted answers, taken front first; an empty queue answers "cancel".
+    QQueue<bool> QuestionAnswers;
+    QQueue<QString> FileAnswers;
+    QQueue<QStringList> FilesAnswers;
+    QQueue<QString> FolderAnswers;
+    bool PowerOffSucceeds = true;
+    // When set, the clock reads this value instead of the real monotonic clock.
+    qint64 FixedClockMs = -1;
+
+    // What the windows asked for.
+    QList<Message> Messages;
+    QList<QStringList> FileDialogFilters;
+    QList<QString> FolderDialogTitles;
+    QList<QUrl> OpenedUrls;
+    int PowerOffRequests = 0;
+
+    void ShowMessage(QWidget*, const QString& text, const QString& caption, Icon icon) override
+    {
+        Messages.append({text, caption, icon, false});
+    }
+    bool AskOkCancel(QWidget*, const QString& text, const QString& caption, Icon icon) override
+    {
+        Messages.append({text, caption, icon, true});
+        return !QuestionAnswers.isEmpty() && QuestionAnswers.dequeue();
+    }
+    QString OpenFile(QWidget*, const QString&, const QStringList& filters) override
+    {
+        FileDialogFilters.append(filters);
+        return FileAnswers.isEmpty() ? QString() : FileAnswers.dequeue();
+    }
+    QStringList OpenFiles(QWidget*, const QString&, const QStringList& filters) override
+    {
+        FileDialogFilters.append(filters);
+        return FilesAnswers.isEmpty() ? QStringList() : FilesAnswers.dequeue();
+    }
+    QString ChooseFolder(QWidget*, const QString& title, const QString&) override
+    {
+        FolderDialogTitles.append(title);
+        return FolderAnswers.isEmpty() ? QString() : FolderAnswers.dequeue();
+    }
+    bool OpenUrl(const QUrl& url) override
+    {
+        OpenedUrls.append(url);
+        return true;
+    }
+    bool PowerOff(QString& whyNot) override
+    {
+        ++PowerOffRequests;
+        if (!PowerOffSucceeds)
+            whyNot = QStringLiteral("refused by the test");
+        return PowerOffSucceeds;
+    }
+    qint64 MonotonicMs() override
+    {
+        if (FixedClockMs >= 0)
+            return FixedClockMs;
+        static const QElapsedTimer started = [] { QElapsedTimer t; t.start(); return t; }();
+        return started.elapsed();
+    }
+};
+
+}  // namespace vantrel::test
