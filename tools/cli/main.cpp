@@ -7,12 +7,13 @@
 #include "OutputFolder.h"
 #include "ProfileChoice.h"
 #include "ProgressDisplay.h"
-#include "SettingsFile.h"
 
 #include "base/MainThread.h"
+#include "base/ProgramFolder.h"
 #include "media/FFmpegLogger.h"
 #include "conversion/FFmpegVCL.h"
 #include "profiles/OutputNaming.h"
+#include "profiles/SettingsFile.h"
 
 #include <atomic>
 #include <csignal>
@@ -42,12 +43,6 @@ void CatchInterrupts()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-std::string ProgramFolder()
-{
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
 }
 
 // Engine and library lines go above the bars, for as long as the display lives; without
@@ -122,7 +117,7 @@ bool QueueFile(const TCliRequest& request, const std::string& file, const std::s
 
 int Convert(const TCliRequest& request)
 {
-    const std::string folder = request.OutputFolder.value_or(DefaultOutputFolder());
+    const std::string folder = request.OutputFolder.value_or(TSettingsFile().ConfiguredOutputFolder());
     // The choices are checked once before any file is touched: a wrong --set is a usage error.
     if (const TProfileOutcome check = ConfirmProfile(request, request.Files.front(), folder, nullptr);
         !check.Settings) {

@@ -1,0 +1,14 @@
+#include "base/ProgramFolder.h"
+
+#include <filesystem>
+
+namespace vantrel {
+
+std::string ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
+}  // namespace vantrel
