@@ -8,7 +8,7 @@ source_file=$(make_hd_source 60)
 out="$media/copy_out"
 mkdir -p "$out"
 for ((n = 0; n < runs; ++n)); do
-  measure vantrel "$build/bin/vantrel-transcode" -i "$source_file" -vcodec copy -acodec copy "$out/ours.mkv"
+  measure vantrel "$build/bin/vantrel-transcode" -y -i "$source_file" -vcodec copy -acodec copy "$out/ours.mkv"
   measure ffmpeg ffmpeg -nostdin -v error -y -i "$source_file" -c copy "$out/peer.mkv"
 done
 echo "stream copy, $(basename "$source_file"), $runs runs"

@@ -10,12 +10,12 @@ source_file=$(make_hd_source "$seconds")
 out="$media/transcode_out"
 mkdir -p "$out"
 for ((n = 0; n < runs; ++n)); do
-  measure vantrel_h264 "$build/bin/vantrel-transcode" -i "$source_file" -s 640x360 -vcodec libx264 \
+  measure vantrel_h264 "$build/bin/vantrel-transcode" -y -i "$source_file" -s 640x360 -vcodec libx264 \
     -vpre libx264-default -b 1000000 -acodec aac -ab 128000 "$out/ours.mp4"
   measure ffmpeg_h264 ffmpeg -nostdin -v error -y -threads 1 -i "$source_file" -threads 1 -s 640x360 -c:v libx264 \
     -x264-params "ref=3:bframes=3:subme=7:me=hex:merange=16:trellis=1:keyint=250:min-keyint=25:scenecut=40" \
     -b:v 1000000 -c:a aac -b:a 128000 "$out/peer.mp4"
-  measure vantrel_mpeg4 "$build/bin/vantrel-transcode" -i "$source_file" -s 640x360 -vcodec mpeg4 -b 1200000 \
+  measure vantrel_mpeg4 "$build/bin/vantrel-transcode" -y -i "$source_file" -s 640x360 -vcodec mpeg4 -b 1200000 \
     -acodec libmp3lame -ab 128000 "$out/ours.avi"
   measure ffmpeg_mpeg4 ffmpeg -nostdin -v error -y -threads 1 -i "$source_file" -threads 1 -s 640x360 -c:v mpeg4 \
     -b:v 1200000 -c:a libmp3lame -b:a 128000 "$out/peer.avi"

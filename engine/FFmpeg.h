@@ -8,11 +8,13 @@
 #pragma once
 
 #include "base/Event.h"
+#include "base/PendingFile.h"
 #include "base/ThreadPriority.h"
 #include "media/AVPtr.h"
 #include "media/FFmpegLogger.h"
 #include "media/FrameHook.h"
 #include "media/Previewer.h"
+#include "engine/AudioFormatChoice.h"
 #include "engine/ConvertThread.h"
 #include "engine/FFmpegException.h"
 #include "engine/GenericOptions.h"
@@ -88,6 +90,10 @@ public:
     void ApplyGenericFormatOptions(AVFormatContext* target, bool encoding) const;
     // Every name the option table handles itself, in dispatch order.
     static std::vector<std::string> OptionNames();
+    // True for the options that the classic command line writes alone, without a value: the
+    // booleans ("an", "vn", "shortest", ...) and the actions ("newaudio", "vstats", "y", ...).
+    // Every other option, library options included, is followed by its value.
+    static bool OptionIsFlag(const std::string& name);
     // True when the input was added; false with LastError set.
     bool OpenInput(const std::string& fileName);
     // The new number of output files, or -1 with LastError set.
@@ -155,6 +161,9 @@ private:
     void Finish();
     void Cleanup();
     void CloseOpenedCodecs();
+    // Puts what a complete run wrote in place (outputs and logs); what an incomplete one wrote
+    // is removed. Raises what failed.
+    void CommitOutputs();
     void WaitWhilePaused();
     template <typename Step> void RunStep(Step&& step);
 
@@ -217,6 +226,13 @@ private:
     void ClosePreviewWindow();
 
     // Outputs (OpenOutput.cpp)
+    // What the options and the last input ask of the next audio encoder.
+    TAudioRequest AudioRequest() const;
+    // The name of the input that a plain path is the same file as, or an empty text.
+    std::string InputSameAs(const std::string& path) const;
+    // A log file of the run (two-pass statistics, video statistics), written under a temporary
+    // name and put in place with the outputs; null with `error` set when it cannot be.
+    std::FILE* OpenRunLog(const std::string& path, std::string& error);
     void NewVideoStream(OutputFile& file);
     void NewAudioStream(OutputFile& file);
     void NewSubtitleStream(OutputFile& file);
@@ -264,7 +280,10 @@ private:
     bool m_usingFilters = false;                  // a video filter description was given
     int m_frameCounter = 0;                       // decoded pictures, for hooks and previews
     std::vector<uint8_t> m_subtitleBuffer;
-    FilePtr m_vstatsFile;
+    std::FILE* m_vstatsFile = nullptr;            // owned by m_runLogs
+    // Logs the run writes, closed and put in place with the outputs.
+    std::vector<std::pair<FilePtr, std::unique_ptr<TPendingFile>>> m_runLogs;
+    bool m_trailersWritten = false;               // the outputs of the last run are complete
 
     // --- Hooks and previews: the worker's, except the flags (guarded by the preview lock).
     PictureConversion m_hookConversion;

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <cstdarg>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace vantrel {
@@ -138,21 +139,19 @@ TConvertThread* TCustomFFmpeg::Start(bool inThread, TThreadPriority priority)
 void TCustomFFmpeg::Run()
 {
     m_completed = false;
-    bool transcodeFailed = false;
-    RunStep([&] {
+    RunStep([this] {
         try {
             Transcode();
-        } catch (...) {
-            transcodeFailed = true;
+        } catch (const std::exception&) {
+            // A write the engine refused explains the failure better than the muxer's error.
+            for (const auto& output : m_outputs)
+                if (!output->Refusal().empty())
+                    throw FFmpegException(output->Refusal());
             throw;
         }
     });
     RunStep([this] { CloseOpenedCodecs(); });
-    if (transcodeFailed) {
-        // A run that failed half-way must not leave a file that looks like a finished result.
-        for (auto& output : m_outputs)
-            output->DiscardOnClose();
-    }
+    RunStep([this] { CommitOutputs(); });
     RunStep([this] { Cleanup(); });
     RunStep([this] { Finish(); });
 }
@@ -260,6 +259,25 @@ void TCustomFFmpeg::CloseOpenedCodecs()
     m_openedDecoders.clear();
 }
 
+void TCustomFFmpeg::CommitOutputs()
+{
+    std::string problem;
+    const size_t outputCount = m_joinMode ? std::min<size_t>(1, m_outputs.size()) : m_outputs.size();
+    for (size_t o = 0; o < outputCount; ++o)
+        if (std::string failure = m_outputs[o]->Commit(); !failure.empty() && problem.empty())
+            problem = std::move(failure);
+    m_vstatsFile = nullptr;
+    for (auto& [file, pending] : m_runLogs) {
+        file.reset();
+        if (m_trailersWritten && problem.empty())
+            if (const int error = pending->Commit(); error != 0)
+                problem = pending->FinalPath() + ": " + std::generic_category().message(error);
+    }
+    m_runLogs.clear();
+    if (!problem.empty())
+        throw FFmpegException(problem);
+}
+
 void TCustomFFmpeg::Cleanup()
 {
     if (!FFmpegLibrariesLoaded())
@@ -271,7 +289,8 @@ void TCustomFFmpeg::Cleanup()
     m_inputs.clear();
     m_inputTsOffset.clear();
     m_inputTsScale.clear();
-    m_vstatsFile.reset();
+    m_vstatsFile = nullptr;
+    m_runLogs.clear();  // what a run that never finished wrote goes
     m_hookConversion.Reset();
     m_previewConversion.Reset();
     ClosePreviewWindow();

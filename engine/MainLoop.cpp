@@ -35,6 +35,7 @@ double StreamTime(const TOutputStream& ost)
 void TCustomFFmpeg::Transcode()
 {
     TranscodeRun run;
+    m_trailersWritten = false;
     m_videoSize = m_audioSize = m_extraSize = 0;
     m_nbFramesDup = m_nbFramesDrop = 0;
     m_dupDropChanged = false;
@@ -134,6 +135,10 @@ void TCustomFFmpeg::Transcode()
     for (size_t o = 0; o < outputCount; ++o)
         if (const int result = av_write_trailer(m_outputs[o]->Context()); result < 0)
             throw FFmpegException(ErrorText("av_write_trailer()", result));
+    // Complete (up to a stop, if one was asked): the files may now replace their final names.
+    for (size_t o = 0; o < outputCount; ++o)
+        m_outputs[o]->MarkComplete();
+    m_trailersWritten = true;
     Report(run, true, -1);
     CloseRunCodecs(run);
     m_completed = !m_stopRequested;

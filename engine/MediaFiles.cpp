@@ -2,35 +2,56 @@
 
 #include "media/UnicodeProtocol.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace vantrel {
 
-OutputFile::OutputFile(AVFormatContext* context, std::string fileName)
-    : m_context(context), m_fileName(std::move(fileName))
+OutputFile::OutputFile(AVFormatContext* context, std::string fileName, TOutputWrites::InputNamed inputNamed)
+    : m_context(context), m_fileName(std::move(fileName)), m_writes(std::move(inputNamed))
 {
+    m_writes.Install(m_context);
 }
 
 OutputFile::~OutputFile()
 {
-    if (m_opened && WritesFile())
-        CloseURL(&m_context->pb);
+    CloseStream();
     avformat_free_context(m_context);
-    if (m_opened) {
-        struct stat info{};
-        if (stat(m_fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_size == 0 || m_discard))
-            unlink(m_fileName.c_str());
-    }
+    m_writes.Discard();
 }
 
 int OutputFile::Open()
 {
     if (!WritesFile())
         return 0;
-    const int result = OpenURL(&m_context->pb, m_context->url, AVIO_FLAG_WRITE);
+    std::string url = m_context->url;
+    if (const std::optional<std::string> path = PlainFilePath(m_fileName); path && !TPendingFile::IsSpecialFile(*path)) {
+        std::string temp;
+        if (const int result = m_writes.Pending(*path, temp); result < 0)
+            return result;
+        url = FileNameToURL(temp);
+        av_free(m_context->url);
+        m_context->url = av_strdup(url.c_str());
+        if (!m_context->url)
+            return AVERROR(ENOMEM);
+    }
+    const int result = OpenURL(&m_context->pb, url, AVIO_FLAG_WRITE);
     m_opened = result >= 0;
     return result;
+}
+
+void OutputFile::CloseStream()
+{
+    if (m_opened && WritesFile())
+        CloseURL(&m_context->pb);
+    m_opened = false;
+}
+
+std::string OutputFile::Commit()
+{
+    CloseStream();
+    if (!m_complete) {
+        m_writes.Discard();
+        return {};
+    }
+    return m_writes.Commit();
 }
 
 int64_t OutputFile::Size() const

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "media/AVPtr.h"
+#include "engine/OutputWrites.h"
 
 #include <memory>
 #include <string>
@@ -37,11 +38,14 @@ struct OutputStreamSettings {
     int64_t lastDts = AV_NOPTS_VALUE;
 };
 
-// Owns an output container. On destruction it closes the file and deletes it when nothing was
-// written, so a failed job leaves no empty file that looks like a result.
+// Owns an output container and what it writes. A plain file is written under a temporary name
+// beside its final name (the context's URL is the temporary one; FileName stays the final one)
+// and put in place by Commit once the trailer is written; destruction without Commit removes
+// what was written, so a failed job leaves neither a partial file nor a damaged earlier one.
 class OutputFile {
 public:
-    explicit OutputFile(AVFormatContext* context, std::string fileName);
+    // fileName: the name as given; inputNamed: which of the job's inputs a plain path is.
+    OutputFile(AVFormatContext* context, std::string fileName, TOutputWrites::InputNamed inputNamed);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -52,16 +56,24 @@ public:
     // Opens the byte stream for writing; returns the library result.
     int Open();
     int64_t Size() const;
-    // The file is deleted on close even when it is not empty.
-    void DiscardOnClose() { m_discard = true; }
+    // The trailer is written: Commit may put the files in place.
+    void MarkComplete() { m_complete = true; }
+    // Closes the byte stream; when complete, renames what was written over the final names, else
+    // removes it. Returns an empty text or what failed.
+    std::string Commit();
+    // Why the muxer was refused a file, or empty.
+    const std::string& Refusal() const { return m_writes.Refusal(); }
 
     std::vector<OutputStreamSettings> streams;
 
 private:
+    void CloseStream();
+
     AVFormatContext* m_context;
     std::string m_fileName;
+    TOutputWrites m_writes;
     bool m_opened = false;
-    bool m_discard = false;
+    bool m_complete = false;
 };
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 // Opening one input file: probing its streams and deriving defaults for the outputs that follow.
 #include "engine/FFmpeg.h"
 
+#include "base/FileIdentity.h"
 #include "media/FFUtils.h"
 #include "media/FFmpegLoader.h"
 #include "media/UnicodeProtocol.h"
@@ -40,6 +41,15 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
 
     if (static_cast<int>(m_inputs.size()) >= m_maxFiles)
         return fail("Too many input files (at most " + std::to_string(m_maxFiles) + ")");
+    // An output replaces its file when the run completes: it must not be one that is read.
+    if (const std::optional<std::string> path = PlainFilePath(fileName)) {
+        for (const auto& output : m_outputs) {
+            const std::optional<std::string> outputPath = PlainFilePath(output->FileName());
+            if (outputPath && SameFile(*outputPath, *path))
+                return fail("Input file '" + fileName + "' is the same file as output '" + output->FileName() +
+                            "': choose another output name");
+        }
+    }
 
     auto input = std::make_unique<InputFile>();
     input->fileName = fileName;
@@ -168,6 +178,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
             m_opt.audioChannels = decoder->ch_layout.nb_channels;
             m_opt.audioSampleRate = decoder->sample_rate;
             m_opt.audioSampleFmt = decoder->sample_fmt;
+            m_opt.audioChannelsGiven = m_opt.audioSampleRateGiven = m_opt.audioSampleFmtGiven = false;
             settings.forcedDecoder = forced[1];
             if (m_opt.audioDisable)
                 stream->discard = AVDISCARD_ALL;

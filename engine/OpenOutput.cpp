@@ -1,9 +1,11 @@
 // Creating one output file and its streams from the current option state.
 #include "engine/FFmpeg.h"
 
+#include "base/FileIdentity.h"
 #include "media/FFUtils.h"
 #include "media/UnicodeProtocol.h"
 #include "engine/AmrNbEncoder.h"
+#include "engine/AudioFormatChoice.h"
 #include "engine/CodecLookup.h"
 
 extern "C" {
@@ -14,6 +16,7 @@ extern "C" {
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 
 namespace vantrel {
 namespace {
@@ -45,28 +48,6 @@ AVPixelFormat SupportedPixelFormat(const AVCodec* encoder, AVPixelFormat format,
         if (*p == format)
             return format;
     return offered[0];
-}
-
-AVSampleFormat SupportedSampleFormat(const AVCodec* encoder, AVSampleFormat format)
-{
-    if (!encoder || !encoder->sample_fmts)
-        return format;
-    for (const AVSampleFormat* p = encoder->sample_fmts; *p != AV_SAMPLE_FMT_NONE; ++p)
-        if (*p == format)
-            return format;
-    return encoder->sample_fmts[0];
-}
-
-// The supported rate closest to the requested one (the first on ties).
-int ClosestSampleRate(const AVCodec* encoder, int rate)
-{
-    if (!encoder || !encoder->supported_samplerates)
-        return rate;
-    int best = encoder->supported_samplerates[0];
-    for (const int* p = encoder->supported_samplerates; *p; ++p)
-        if (std::abs(*p - rate) < std::abs(best - rate))
-            best = *p;
-    return best;
 }
 
 struct TFrameSize {
@@ -155,6 +136,51 @@ void ApplyRateControlOverride(AVCodecContext& codec, const std::string& text)
 
 }  // namespace
 
+TAudioRequest TCustomFFmpeg::AudioRequest() const
+{
+    // The input's layout when it has the channel count in force, else the default one.
+    TAudioRequest request;
+    AVChannelLayout layout{};
+    av_channel_layout_from_mask(&layout, static_cast<uint64_t>(m_opt.channelLayout));
+    if (m_opt.channelLayout && layout.nb_channels == m_opt.audioChannels)
+        request.layout = layout;
+    else
+        av_channel_layout_default(&request.layout, m_opt.audioChannels);
+    request.channelsGiven = m_opt.audioChannelsGiven;
+    request.sampleRate = m_opt.audioSampleRate;
+    request.sampleRateGiven = m_opt.audioSampleRateGiven;
+    request.sampleFormat = m_opt.audioSampleFmt;
+    request.sampleFormatGiven = m_opt.audioSampleFmtGiven;
+    return request;
+}
+
+std::string TCustomFFmpeg::InputSameAs(const std::string& path) const
+{
+    for (const auto& input : m_inputs)
+        if (const std::optional<std::string> inputPath = PlainFilePath(input->fileName);
+            inputPath && SameFile(*inputPath, path))
+            return input->fileName;
+    return {};
+}
+
+std::FILE* TCustomFFmpeg::OpenRunLog(const std::string& path, std::string& error)
+{
+    if (const std::string input = InputSameAs(path); !input.empty()) {
+        error = "it is the same file as input '" + input + "'";
+        return nullptr;
+    }
+    int code = 0;
+    std::unique_ptr<TPendingFile> pending = TPendingFile::Create(path, code);
+    FilePtr file(pending ? std::fopen(pending->TempPath().c_str(), "wb") : nullptr);
+    if (!file) {
+        error = std::generic_category().message(pending ? errno : code);
+        return nullptr;
+    }
+    std::FILE* raw = file.get();
+    m_runLogs.emplace_back(std::move(file), std::move(pending));
+    return raw;
+}
+
 void TCustomFFmpeg::CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAudio, bool& hasSubtitle) const
 {
     hasVideo = hasAudio = hasSubtitle = false;
@@ -217,6 +243,14 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
         m_lastError = "Too many output files (at most " + std::to_string(m_maxFiles) + ")";
         return -1;
     }
+    // Checked before anything is opened for writing: the run would destroy its own source.
+    if (const std::optional<std::string> path = PlainFilePath(fileName)) {
+        if (const std::string input = InputSameAs(*path); !input.empty()) {
+            m_lastError = "Output file '" + fileName + "' is the same file as input '" + input +
+                          "': choose another output name";
+            return -1;
+        }
+    }
 
     if (!m_opt.videoFilters.empty())
         m_usingFilters = true;
@@ -241,7 +275,8 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
     if (avformat_alloc_output_context2(&context, format, nullptr, url.c_str()) < 0 || !context)
         throw FFmpegException("avformat_alloc_context failed");
     InstallUnicodeIO(context);
-    auto file = std::make_shared<OutputFile>(context, FileNameFromURL(url));
+    auto file = std::make_shared<OutputFile>(context, FileNameFromURL(url),
+                                             [this](const std::string& path) { return InputSameAs(path); });
 
     try {
         bool useVideo = format->video_codec != AV_CODEC_ID_NONE || m_opt.videoStreamCopy || !m_opt.videoCodecName.empty();
@@ -431,46 +466,42 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& file)
         settings.streamCopy = true;
         av_channel_layout_default(&codec->ch_layout, m_opt.audioChannels);
         codec->sample_rate = m_opt.audioSampleRate;
-    } else if (ServedByEngineAmrNb(m_opt.audioCodecName)) {
-        settings.engineAmrNb = true;
-        codec = UseEncoderDefaults(settings, nullptr);
-        codec->codec_id = AV_CODEC_ID_AMR_NB;
-        codec->sample_fmt = AV_SAMPLE_FMT_S16;
-        codec->sample_rate = AmrNbEncoder::kSampleRate;
-        codec->frame_size = AmrNbEncoder::kFrameSamples;
-        codec->time_base = AVRational{1, AmrNbEncoder::kSampleRate};
-        av_channel_layout_uninit(&codec->ch_layout);
-        codec->ch_layout = AV_CHANNEL_LAYOUT_MONO;
-        Log(llInfo, "Encoder libopencore_amrnb is served by the engine's own AMR-NB encoder");
-        if (m_opt.audioSampleRate != AmrNbEncoder::kSampleRate)
-            LogF(llWarning, "Requested sampling rate unsupported using closest supported (%d)", AmrNbEncoder::kSampleRate);
-        if (m_opt.audioChannels != 1)
-            Log(llInfo, "AMR-NB carries one channel: the audio is mixed down to mono");
     } else {
-        if (m_opt.audioCodecName == "libfaac" && !avcodec_find_encoder_by_name("libfaac")) {
-            Log(llInfo, "Encoder libfaac is served by the native aac encoder");
-            m_opt.audioCodecName = "aac";
+        TEncoderOffer offer;
+        if (ServedByEngineAmrNb(m_opt.audioCodecName)) {
+            settings.engineAmrNb = true;
+            codec = UseEncoderDefaults(settings, nullptr);
+            codec->codec_id = AV_CODEC_ID_AMR_NB;
+            codec->frame_size = AmrNbEncoder::kFrameSamples;
+            offer.name = "libopencore_amrnb";
+            offer.layouts = {DefaultChannelLayout(1)};
+            offer.sampleRates = {AmrNbEncoder::kSampleRate};
+            offer.sampleFormats = {AV_SAMPLE_FMT_S16};
+            Log(llInfo, "Encoder libopencore_amrnb is served by the engine's own AMR-NB encoder");
+        } else {
+            if (m_opt.audioCodecName == "libfaac" && !avcodec_find_encoder_by_name("libfaac")) {
+                Log(llInfo, "Encoder libfaac is served by the native aac encoder");
+                m_opt.audioCodecName = "aac";
+            }
+            const AVCodecID id = ChooseEncoder(settings, m_opt.audioCodecName, AVMEDIA_TYPE_AUDIO, *context);
+            const AVCodec* encoder = settings.forcedEncoder ? settings.forcedEncoder : avcodec_find_encoder(id);
+            codec = UseEncoderDefaults(settings, encoder);
+            codec->codec_id = id;
+            offer = OfferOf(encoder, codec->bit_rate);
         }
-        const AVCodecID id = ChooseEncoder(settings, m_opt.audioCodecName, AVMEDIA_TYPE_AUDIO, *context);
-        const AVCodec* encoder = settings.forcedEncoder ? settings.forcedEncoder : avcodec_find_encoder(id);
-        codec = UseEncoderDefaults(settings, encoder);
-        codec->codec_id = id;
         if (m_opt.audioQScale > kAudioQualityNotSet) {
             codec->flags |= AV_CODEC_FLAG_QSCALE;
             codec->global_quality = static_cast<int>(FF_QP2LAMBDA * m_opt.audioQScale);
         }
-        // The input's layout when it has the requested channel count, else the default one.
-        AVChannelLayout layout{};
-        av_channel_layout_from_mask(&layout, static_cast<uint64_t>(m_opt.channelLayout));
-        if (m_opt.channelLayout && layout.nb_channels == m_opt.audioChannels)
-            av_channel_layout_copy(&codec->ch_layout, &layout);
-        else
-            av_channel_layout_default(&codec->ch_layout, m_opt.audioChannels);
-        av_channel_layout_uninit(&layout);
-        codec->sample_fmt = SupportedSampleFormat(encoder, m_opt.audioSampleFmt);
-        codec->sample_rate = ClosestSampleRate(encoder, m_opt.audioSampleRate);
-        if (codec->sample_rate != m_opt.audioSampleRate)
-            LogF(llWarning, "Requested sampling rate unsupported using closest supported (%d)", codec->sample_rate);
+        const TAudioChoice choice = ChooseAudioFormat(offer, AudioRequest());
+        if (!choice.refusal.empty())
+            throw FFmpegException(choice.refusal);
+        for (const auto& [level, note] : choice.notes)
+            Log(level, note);
+        av_channel_layout_uninit(&codec->ch_layout);
+        av_channel_layout_copy(&codec->ch_layout, &choice.layout);
+        codec->sample_fmt = choice.sampleFormat;
+        codec->sample_rate = choice.sampleRate;
         codec->time_base = AVRational{1, codec->sample_rate};
     }
     stream->time_base = AVRational{1, m_opt.audioSampleRate > 0 ? m_opt.audioSampleRate : 1};

@@ -32,6 +32,7 @@ struct TOptionState {
     float frameAspectRatio = 0;
     AVPixelFormat framePixFmt = AV_PIX_FMT_NONE;
     AVSampleFormat audioSampleFmt = AV_SAMPLE_FMT_NONE;
+    bool audioSampleFmtGiven = false;  // by -sample_fmt, not taken from an input
     int frameTopBand = 0, frameBottomBand = 0, frameLeftBand = 0, frameRightBand = 0;
     // Frame limits per media type: video, audio, data, subtitle.
     std::array<int, 4> maxFrames{kNoFrameLimit, kNoFrameLimit, kNoFrameLimit, kNoFrameLimit};
@@ -58,10 +59,12 @@ struct TOptionState {
     bool intraOnly = false;
 
     int audioSampleRate = 44100;
+    bool audioSampleRateGiven = false;  // by -ar or a target, not taken from an input
     int64_t channelLayout = 0;
     float audioQScale = kAudioQualityNotSet;
     bool audioDisable = false;
     int audioChannels = 2;
+    bool audioChannelsGiven = false;    // by -ac or a target, not taken from an input
     std::string audioCodecName;
     uint32_t audioCodecTag = 0;
     std::string audioLanguage;

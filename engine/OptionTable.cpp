@@ -21,9 +21,14 @@ namespace vantrel {
 
 using OptionHandler = void (*)(TCustomFFmpeg& job, const std::string& name, const std::string& value);
 
+// How the classic command line writes an option: followed by its value, or alone (a flag, which
+// stands for the value "1").
+enum OptionArgument { kValue, kFlag };
+
 struct OptionEntry {
     const char* name;
     OptionHandler handler;
+    OptionArgument argument = kValue;
 };
 
 // The handlers; a friend of the job, so each one is a small function of (job, name, value).
@@ -323,12 +328,15 @@ struct OptionHandlers {
     }
 
     // --- Audio options.
-    template <int TOptionState::*Field>
-    static void Positive(Job& job, const Text& name, const Text& value)
+    // "ar", "ac": a positive value is asked of the encoder (it no longer follows the input).
+    template <int TOptionState::*Field, bool TOptionState::*Given>
+    static void AskedPositive(Job& job, const Text& name, const Text& value)
     {
         const int number = ParseIntValue(name, value);
-        if (number > 0)
+        if (number > 0) {
             job.m_opt.*Field = number;
+            job.m_opt.*Given = true;
+        }
     }
 
     static void Volume(Job& job, const Text& name, const Text& value) { job.SetVolume(ParseIntValue(name, value)); }
@@ -343,6 +351,7 @@ struct OptionHandlers {
             return;
         }
         job.m_opt.audioSampleFmt = av_get_sample_fmt(value.c_str());
+        job.m_opt.audioSampleFmtGiven = job.m_opt.audioSampleFmt != AV_SAMPLE_FMT_NONE;
     }
 
     // --- Subtitle and filter options.
@@ -380,9 +389,10 @@ using S = TOptionState;
 
 constexpr OptionEntry kOptionTable[] = {
     // Options of the command-line tool that mean nothing to a job.
-    {"L", H::DoNothing}, {"h", H::DoNothing}, {"version", H::DoNothing}, {"formats", H::DoNothing},
-    {"codecs", H::DoNothing}, {"bsfs", H::DoNothing}, {"protocols", H::DoNothing}, {"filters", H::DoNothing},
-    {"i", H::DoNothing}, {"y", H::DoNothing}, {"benchmark", H::DoNothing},
+    {"L", H::DoNothing, kFlag}, {"h", H::DoNothing, kFlag}, {"version", H::DoNothing, kFlag},
+    {"formats", H::DoNothing, kFlag}, {"codecs", H::DoNothing, kFlag}, {"bsfs", H::DoNothing, kFlag},
+    {"protocols", H::DoNothing, kFlag}, {"filters", H::DoNothing, kFlag}, {"i", H::DoNothing},
+    {"y", H::DoNothing, kFlag}, {"benchmark", H::DoNothing, kFlag},
     // Options that are refused.
     {"threads", H::Todo},
     {"padtop", H::Pad}, {"padbottom", H::Pad}, {"padleft", H::Pad}, {"padright", H::Pad}, {"padcolor", H::Pad},
@@ -401,10 +411,10 @@ constexpr OptionEntry kOptionTable[] = {
     {"timestamp", H::RecordingTimestamp},
     {"metadata", H::Metadata},
     {"dframes", H::FrameLimit<AVMEDIA_TYPE_DATA>},
-    {"dump", H::Bool<&S::doPktDump>},
-    {"hex", H::Bool<&S::doHexDump>},
-    {"re", H::Bool<&S::rateEmu>},
-    {"loop_input", H::Bool<&S::loopInput>},
+    {"dump", H::Bool<&S::doPktDump>, kFlag},
+    {"hex", H::Bool<&S::doHexDump>, kFlag},
+    {"re", H::Bool<&S::rateEmu>, kFlag},
+    {"loop_input", H::Bool<&S::loopInput>, kFlag},
     {"loop_output", H::Int<&S::loopOutput>},
     {"v", H::Verbose},
     {"target", H::Target},
@@ -412,13 +422,13 @@ constexpr OptionEntry kOptionTable[] = {
     {"async", H::AudioSync},
     {"adrift_threshold", H::Float<&S::audioDriftThreshold>},
     {"vglobal", H::Int<&S::videoGlobalHeader>},
-    {"copyts", H::On<&S::copyTs>},
-    {"shortest", H::Bool<&S::optShortest>},
+    {"copyts", H::On<&S::copyTs>, kFlag},
+    {"shortest", H::Bool<&S::optShortest>, kFlag},
     {"dts_delta_threshold", H::Float<&S::dtsDeltaThreshold>},
     {"programid", H::ProgramId},
-    {"xerror", H::On<&S::exitOnError>},
+    {"xerror", H::On<&S::exitOnError>, kFlag},
     {"copyinkf", H::Int<&S::copyInitialNonKeyframes>},
-    {"isync", H::Bool<&S::inputSync>},
+    {"isync", H::Bool<&S::inputSync>, kFlag},
     {"muxdelay", H::Float<&S::muxMaxDelay>},
     {"muxpreload", H::Float<&S::muxPreload>},
 
@@ -434,19 +444,19 @@ constexpr OptionEntry kOptionTable[] = {
     {"cropbottom", H::Crop<&S::frameBottomBand, &S::frameHeight, true>},
     {"cropleft", H::Crop<&S::frameLeftBand, &S::frameWidth, false>},
     {"cropright", H::Crop<&S::frameRightBand, &S::frameWidth, false>},
-    {"intra", H::Bool<&S::intraOnly>},
-    {"vn", H::Bool<&S::videoDisable>},
+    {"intra", H::Bool<&S::intraOnly>, kFlag},
+    {"vn", H::Bool<&S::videoDisable>, kFlag},
     {"vdt", H::Int<&S::videoDiscard>},
     {"qscale", H::QScale},
     {"rc_override", H::String<&S::rcOverrideString>},
     {"vcodec", H::Codec<&S::videoCodecName, &S::videoStreamCopy>},
     {"me_threshold", H::Int<&S::meThreshold>},
-    {"sameq", H::Bool<&S::sameQuality>},
+    {"sameq", H::Bool<&S::sameQuality>, kFlag},
     {"pass", H::Pass},
     {"passlogfile", H::String<&S::passLogFileName>},
-    {"deinterlace", H::Bool<&S::doDeinterlace>},
-    {"psnr", H::Bool<&S::doPsnr>},
-    {"vstats", H::VideoStats},
+    {"deinterlace", H::Bool<&S::doDeinterlace>, kFlag},
+    {"psnr", H::Bool<&S::doPsnr>, kFlag},
+    {"vstats", H::VideoStats, kFlag},
     {"vstats_file", H::String<&S::vstatsFileName>},
     {"vhook", H::VideoHook},
     {"vfilters", H::String<&S::videoFilters>},
@@ -456,10 +466,10 @@ constexpr OptionEntry kOptionTable[] = {
     {"top", H::Int<&S::topFieldFirst>},
     {"dc", H::Int<&S::intraDcPrecision>},
     {"vtag", H::CodecTag<&S::videoCodecTag>},
-    {"newvideo", H::NewVideo},
+    {"newvideo", H::NewVideo, kFlag},
     {"vlang", H::String<&S::videoLanguage>},
-    {"qphist", H::Bool<&S::qpHist>},
-    {"force_fps", H::Bool<&S::forceFps>},
+    {"qphist", H::Bool<&S::qpHist>, kFlag},
+    {"force_fps", H::Bool<&S::forceFps>, kFlag},
     {"streamid", H::StreamId},
     {"tvstd", H::String<&S::videoStandard>},
     {"vc", H::Int<&S::videoChannel>},
@@ -468,20 +478,20 @@ constexpr OptionEntry kOptionTable[] = {
     {"ab", H::BitRate},
     {"aframes", H::FrameLimit<AVMEDIA_TYPE_AUDIO>},
     {"aq", H::Float<&S::audioQScale>},
-    {"ar", H::Positive<&S::audioSampleRate>},
-    {"ac", H::Positive<&S::audioChannels>},
-    {"an", H::Bool<&S::audioDisable>},
+    {"ar", H::AskedPositive<&S::audioSampleRate, &S::audioSampleRateGiven>},
+    {"ac", H::AskedPositive<&S::audioChannels, &S::audioChannelsGiven>},
+    {"an", H::Bool<&S::audioDisable>, kFlag},
     {"acodec", H::Codec<&S::audioCodecName, &S::audioStreamCopy>},
     {"atag", H::CodecTag<&S::audioCodecTag>},
     {"vol", H::Volume},
-    {"newaudio", H::NewAudio},
+    {"newaudio", H::NewAudio, kFlag},
     {"alang", H::String<&S::audioLanguage>},
     {"sample_fmt", H::SampleFormat},
 
     // Subtitle and filter options.
-    {"sn", H::Bool<&S::subtitleDisable>},
+    {"sn", H::Bool<&S::subtitleDisable>, kFlag},
     {"scodec", H::Codec<&S::subtitleCodecName, &S::subtitleStreamCopy>},
-    {"newsubtitle", H::NewSubtitle},
+    {"newsubtitle", H::NewSubtitle, kFlag},
     {"slang", H::String<&S::subtitleLanguage>},
     {"stag", H::CodecTag<&S::subtitleCodecTag>},
     {"absf", H::BitstreamFilter},
@@ -504,6 +514,14 @@ void TCustomFFmpeg::SetOption(const std::string& name, const std::string& value)
         }
     }
     SetGenericOption(name, value);
+}
+
+bool TCustomFFmpeg::OptionIsFlag(const std::string& name)
+{
+    for (const OptionEntry& entry : kOptionTable)
+        if (name == entry.name)
+            return entry.argument == kFlag;
+    return false;
 }
 
 std::vector<std::string> TCustomFFmpeg::OptionNames()

@@ -207,7 +207,7 @@ void TCustomFFmpeg::EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVF
                 ost.pictureType = static_cast<AVPictureType>(stats[4]);
             }
             if (ost.statsLog && encoder->stats_out)
-                std::fputs(encoder->stats_out, ost.statsLog.get());
+                std::fputs(encoder->stats_out, ost.statsLog);
             if (!m_opt.vstatsFileName.empty())
                 WriteVideoStatistics(ost, *packet);
         }

@@ -77,8 +77,10 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         SetGenericOption("g", gop);
     };
     auto atLeastStereo = [this] {
-        if (m_opt.audioChannels == 1)
+        if (m_opt.audioChannels == 1) {
             m_opt.audioChannels = 2;
+            m_opt.audioChannelsGiven = true;
+        }
     };
 
     if (target == "vcd") {
@@ -89,7 +91,9 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         SetGenericOption("bufsize", "327680");  // 40 KiB, in bits
         SetGenericOption("ab", "224000");
         m_opt.audioSampleRate = 44100;
+        m_opt.audioSampleRateGiven = true;
         m_opt.audioChannels = 2;
+        m_opt.audioChannelsGiven = true;
         SetGenericOption("packetsize", "2324");
         m_generic.SetMuxerOption("vcd", "muxrate", "1411200");  // today a private option of the muxer
         // (36000 + 3 x 1200) / 90000 s: the first packs of a VCD carry only padding.
@@ -105,6 +109,7 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         m_generic.SetEncoderOption("mpeg2video", "scan_offset", "1");
         SetGenericOption("ab", "224000");
         m_opt.audioSampleRate = 44100;
+        m_opt.audioSampleRateGiven = true;
         SetGenericOption("packetsize", "2324");
         atLeastStereo();
         assumeAspect("4:3");
@@ -118,6 +123,7 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         m_generic.SetMuxerOption("dvd", "muxrate", "10080000");
         SetGenericOption("ab", "448000");
         m_opt.audioSampleRate = 48000;
+        m_opt.audioSampleRateGiven = true;
         atLeastStereo();
         assumeAspect("16:9");
     } else if (target == "dv" || target == "dv50") {
@@ -126,7 +132,9 @@ void TCustomFFmpeg::SetTarget(const std::string& target, const std::string& norm
         SetOption("pix_fmt", target == "dv50" ? "yuv422p" : pal ? "yuv420p" : "yuv411p");
         SetOption("r", frameRate);
         m_opt.audioSampleRate = 48000;
+        m_opt.audioSampleRateGiven = true;
         m_opt.audioChannels = 2;
+        m_opt.audioChannelsGiven = true;
     } else {
         throw FFmpegException("Unknown target type");
     }

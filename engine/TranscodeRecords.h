@@ -149,7 +149,7 @@ struct TOutputStream {
     bool encoderFlushed = false;
     AVPictureType pictureType = AV_PICTURE_TYPE_NONE;  // of the last encoded picture
 
-    FilePtr statsLog;                     // two-pass statistics written in pass 1
+    std::FILE* statsLog = nullptr;        // two-pass statistics written in pass 1 (a run log)
 };
 
 }  // namespace vantrel

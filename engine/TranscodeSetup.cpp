@@ -30,6 +30,16 @@ int StreamPreference(AVFormatContext* context, AVStream* stream)
     return best == stream->index ? 1 : 0;
 }
 
+// The failure to open an encoder, with the reason the library gave.
+std::string EncoderOpenFailure(const TOutputStream& ost, const std::string& reason)
+{
+    return Format("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as "
+                  "bit_rate, rate, width or height. Please check error log message to find out more detail "
+                  "information.",
+                  ost.fileIndex, ost.index, TypeName(ost.codec->codec_type)) +
+           " (" + reason + ")";
+}
+
 }  // namespace
 
 void TCustomFFmpeg::BuildTables(TranscodeRun& run)
@@ -63,7 +73,7 @@ void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
     for (size_t f = 0; f < m_outputs.size(); ++f) {
         AVFormatContext* context = m_outputs[f]->Context();
         if (context->nb_streams == 0) {
-            av_dump_format(context, static_cast<int>(f), context->url, 1);
+            av_dump_format(context, static_cast<int>(f), m_outputs[f]->FileName().c_str(), 1);
             throw FFmpegException(Format("Output file #%d does not contain any stream", static_cast<int>(f)));
         }
         total += static_cast<int>(context->nb_streams);
@@ -121,7 +131,7 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
             ost.sourceIndex = run.files[map.fileIndex].istIndex + map.streamIndex;
             const AVMediaType sourceType = run.ists[ost.sourceIndex].st->codecpar->codec_type;
             if (sourceType != type) {
-                av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->Context()->url, 1);
+                av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->FileName().c_str(), 1);
                 throw FFmpegException(Format("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)",
                                              map.fileIndex, map.streamIndex, TypeName(sourceType), ost.fileIndex,
                                              ost.index, MediaTypeName(type).c_str()));
@@ -150,7 +160,7 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
                 }
             }
             if (best < 0) {
-                av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->Context()->url, 1);
+                av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->FileName().c_str(), 1);
                 throw FFmpegException(Format("Could not find input stream matching output stream #%d.%d (%s)",
                                              ost.fileIndex, ost.index, TypeName(type)));
             }
@@ -282,9 +292,11 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
                        std::to_string(position) + ".log";
     name.resize(std::min<size_t>(name.size(), 1023));
     if (encoder->flags & AV_CODEC_FLAG_PASS1) {
-        ost.statsLog.reset(std::fopen(name.c_str(), "wb"));
+        std::string problem;
+        ost.statsLog = OpenRunLog(name, problem);
         if (!ost.statsLog)
-            throw FFmpegException("Cannot write log file " + name + " for pass-1 encoding");
+            throw FFmpegException("Cannot write log file " + name + " for pass-1 encoding" +
+                                  (problem.empty() ? std::string() : ": " + problem));
     } else {
         WholeFile log = ReadWholeFile(name);
         if (log.result == -12)
@@ -339,19 +351,19 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE)
             PrepareSubtitleEncoder(run, ost);
         LimitPacketSizeForContainer(ost);
-        std::lock_guard lock(CodecLock());
+        std::unique_lock lock(CodecLock());
         if (m_joinMode)
             ost.savedCodecId = ost.codec->codec_id;
-        if (avcodec_open2(ost.codec, encoder, nullptr) < 0) {
+        // The library's reason goes into the one message that reports the failure.
+        TLibraryErrorCapture reason;
+        if (const int result = avcodec_open2(ost.codec, encoder, nullptr); result < 0) {
+            lock.unlock();
             PrintStreamMapping(run);
-            const std::string message = Format(
-                "Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as "
-                "bit_rate, rate, width or height. Please check error log message to find out more detail "
-                "information.",
-                ost.fileIndex, ost.index, type);
-            Log(llError, message);
-            throw FFmpegException(message);
+            throw FFmpegException(EncoderOpenFailure(ost, reason.Text().empty() ? encoder->name + std::string(": ") +
+                                                                                   ErrorCodeText(result)
+                                                                             : reason.Text()));
         }
+        reason.Release();
         m_openedEncoders.push_back(ost.codec);
         m_extraSize += ost.codec->extradata_size;
         avcodec_parameters_from_context(ost.st->codecpar, ost.codec);
@@ -399,10 +411,7 @@ void TCustomFFmpeg::OpenEngineAmrNb(TOutputStream& ost)
     AVCodecContext* codec = ost.codec;
     ost.amrNb = std::make_unique<AmrNbEncoder>(codec->bit_rate ? codec->bit_rate : 12200);
     if (!ost.amrNb->Valid())
-        throw FFmpegException(Format("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect "
-                                     "parameters such as bit_rate, rate, width or height. Please check error log "
-                                     "message to find out more detail information.",
-                                     ost.fileIndex, ost.index, TypeName(codec->codec_type)));
+        throw FFmpegException(EncoderOpenFailure(ost, "libopencore_amrnb: the AMR-NB encoder did not start"));
     codec->bit_rate = ost.amrNb->ModeBitRate();
     avcodec_parameters_from_context(ost.st->codecpar, codec);
     ost.st->time_base = codec->time_base;
@@ -535,7 +544,7 @@ void TCustomFFmpeg::PrintStreamMapping(TranscodeRun& run)
 {
     const size_t count = m_joinMode ? 1 : m_outputs.size();
     for (size_t f = 0; f < count; ++f)
-        av_dump_format(m_outputs[f]->Context(), static_cast<int>(f), m_outputs[f]->Context()->url, 1);
+        av_dump_format(m_outputs[f]->Context(), static_cast<int>(f), m_outputs[f]->FileName().c_str(), 1);
     if (m_opt.verbose < 0)
         return;
     Log(llVerbose, "Stream mapping:");

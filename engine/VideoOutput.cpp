@@ -369,11 +369,13 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
 void TCustomFFmpeg::WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet)
 {
     if (!m_vstatsFile) {
-        m_vstatsFile.reset(std::fopen(m_opt.vstatsFileName.c_str(), "w"));
+        std::string problem;
+        m_vstatsFile = OpenRunLog(m_opt.vstatsFileName, problem);
         if (!m_vstatsFile)
-            throw FFmpegException("fopen fail: " + m_opt.vstatsFileName);
+            throw FFmpegException("fopen fail: " + m_opt.vstatsFileName +
+                                  (problem.empty() ? std::string() : ": " + problem));
     }
-    std::FILE* file = m_vstatsFile.get();
+    std::FILE* file = m_vstatsFile;
     const AVCodecContext* encoder = ost.codec;
     std::fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.quality / FF_QP2LAMBDA);
     std::fprintf(file, "f_size= %6d ", packet.size);

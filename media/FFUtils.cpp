@@ -48,8 +48,16 @@ std::string ErrorCodeText(int errorCode)
         return "I/O error";
     case AVERROR(ENOENT):
         return "No such file or directory";
-    default:
+    case -1:  // the classic generic failure; also what callbacks return when they fail
         return Format("Error number %d occurred", errorCode);
+    default: {
+        // Codes that wrap a system error (AVERROR(errno)) and the libraries' own codes have a
+        // text of their own: "File too large", "Permission denied", "Encoder not found".
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        if (errorCode < 0 && av_strerror(errorCode, text, sizeof text) == 0 && text[0])
+            return text;
+        return Format("Error number %d occurred", errorCode);
+    }
     }
 }
 

@@ -97,6 +97,19 @@ int DecimalLevel(const std::string& text)
     return value;
 }
 
+// The innermost error capture of this thread, or null.
+thread_local TLibraryErrorCapture* t_capture = nullptr;
+
+// The name of a library object ("mp2" for an encoder's context), empty without one.
+std::string ObjectName(void* object)
+{
+    const AVClass* avClass = object ? *static_cast<AVClass**>(object) : nullptr;
+    if (!avClass)
+        return {};
+    const char* name = avClass->item_name ? avClass->item_name(object) : av_default_item_name(object);
+    return name ? name : "";
+}
+
 // Each delivery runs in this thread's handler depth; nested deliveries (a handler that logs)
 // must not wait for the delivery lock that their own outer delivery holds.
 thread_local int t_handlerDepth = 0;
@@ -134,6 +147,8 @@ struct TFFLogger::Impl {
     static void LibraryCallback(void* object, int level, const char* format, va_list args)
     {
         LoggerUnit& unit = Unit();
+        if (TLibraryErrorCapture::Intercept(object, level, format, args))
+            return;
         if (level > unit.libraryThreshold.load(std::memory_order_relaxed))
             return;
         char message[kLibraryMessageSize] = {};
@@ -282,6 +297,47 @@ void TFFLogger::Install()
     Unit().callbackInstalled = true;
     // Apply even when LogLevel still equals the library's level: it may have been set before.
     Apply();
+}
+
+TLibraryErrorCapture::TLibraryErrorCapture(bool muteAll) : m_muteAll(muteAll), m_outer(t_capture)
+{
+    t_capture = this;
+}
+
+TLibraryErrorCapture::~TLibraryErrorCapture() { t_capture = m_outer; }
+
+bool TLibraryErrorCapture::Intercept(void* object, int level, const char* format, va_list args)
+{
+    TLibraryErrorCapture* capture = t_capture;
+    if (!capture)
+        return false;
+    if (capture->m_muteAll)
+        return true;
+    if (level > AV_LOG_ERROR)
+        return false;
+    char message[kLibraryMessageSize] = {};
+    std::vsnprintf(message, sizeof message, format, args);
+    capture->Hold(ObjectName(object), message);
+    return true;
+}
+
+void TLibraryErrorCapture::Hold(const std::string& name, const std::string& message)
+{
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    if (text.empty())
+        return;
+    if (!m_text.empty())
+        m_text += "; ";
+    m_text += name.empty() ? text : name + ": " + text;
+}
+
+void TLibraryErrorCapture::Release()
+{
+    if (!m_text.empty())
+        FFLogger().LogMessage(nullptr, llError, m_text);
+    m_text.clear();
 }
 
 void UninstallLibraryLog()

@@ -68,6 +68,33 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// While it lives, holds back the library error messages of the thread that made it (a scope
+// around one library call), so that the caller can report the library's reason once, inside
+// its own message. With muteAll every library message of the thread is dropped (for trial
+// calls whose failure is expected and harmless). Scopes nest; the innermost one holds.
+class TLibraryErrorCapture {
+public:
+    explicit TLibraryErrorCapture(bool muteAll = false);
+    ~TLibraryErrorCapture();
+    TLibraryErrorCapture(const TLibraryErrorCapture&) = delete;
+    TLibraryErrorCapture& operator=(const TLibraryErrorCapture&) = delete;
+
+    // The held messages, each as "name: text", joined by "; "; empty when none came.
+    const std::string& Text() const { return m_text; }
+    // Logs the held messages after all (at llError), for a call that did not fail.
+    void Release();
+
+    // For the libraries' log callback: true when the calling thread's capture took the message.
+    static bool Intercept(void* object, int level, const char* format, va_list args);
+
+private:
+    void Hold(const std::string& name, const std::string& message);
+
+    bool m_muteAll;
+    std::string m_text;
+    TLibraryErrorCapture* m_outer;
+};
+
 // Gives the libraries' log back to their default callback (when libavutil is unloaded).
 void UninstallLibraryLog();
 

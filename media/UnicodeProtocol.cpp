@@ -58,14 +58,14 @@ int ReadPacket(void* opaque, uint8_t* buffer, int size)
 {
     const ssize_t read = ::read(static_cast<UnicodeFile*>(opaque)->descriptor, buffer, size);
     if (read < 0)
-        return -1;
+        return AVERROR(errno);
     return read == 0 ? AVERROR_EOF : static_cast<int>(read);
 }
 
 int WritePacket(void* opaque, uint8_t* buffer, int size)
 {
     const ssize_t written = ::write(static_cast<UnicodeFile*>(opaque)->descriptor, buffer, size);
-    return written < 0 ? -1 : static_cast<int>(written);
+    return written < 0 ? AVERROR(errno) : static_cast<int>(written);  // "File too large", not a bare number
 }
 
 int64_t Seek(void* opaque, int64_t position, int whence)
@@ -92,8 +92,9 @@ int OpenUnicodeFile(AVIOContext** stream, const std::string& url, int flags)
     auto* file = new UnicodeFile;
     file->descriptor = ::open(name.c_str(), mode | O_CLOEXEC, 0666);
     if (file->descriptor < 0) {
+        const int error = errno;
         delete file;
-        return AVERROR(ENOENT);
+        return AVERROR(error);
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
     *stream = buffer ? avio_alloc_context(buffer, kBufferSize, (flags & AVIO_FLAG_WRITE) ? 1 : 0, file, ReadPacket,

@@ -1,5 +1,7 @@
 #include "profiles/OutputNaming.h"
 
+#include "base/FileIdentity.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -69,6 +71,19 @@ std::string ResolveOutputName(const std::string& path, IfOutputExists rule, cons
     if (rule == IfOutputExists::Rename && exists(path))
         return NextFreeOutputName(path, exists);
     return path;
+}
+
+TOutputChoice ChooseOutputName(const std::string& plannedPath, const std::string& sourceFile, IfOutputExists rule,
+                               const FileExists& exists)
+{
+    if (SameFile(plannedPath, sourceFile))
+        return {NextFreeOutputName(plannedPath, exists), true};
+    return {ResolveOutputName(plannedPath, rule, exists), false};
+}
+
+std::string AvoidedSourceNotice(const std::string& sourceFile, const TOutputChoice& choice)
+{
+    return sourceFile + ": the output would replace the source itself, so it is written as " + choice.Path;
 }
 
 std::string WithoutNewSuffix(const std::string& path)

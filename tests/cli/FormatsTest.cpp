@@ -1,6 +1,7 @@
 // Every catalogue format with its default choices converts the 2 s camcorder fixture (1080i
-// H.264 + AC-3) through vantrel-cli; ffprobe judges the container, codecs, picture, sound and
-// duration against the choices the profile confirmed.
+// H.264 + 5.1 AC-3, as camcorders record) through vantrel-cli; ffprobe judges the container,
+// codecs, picture, sound and duration against the choices the profile confirmed, and where the
+// profile leaves the channel count open, against the count the ffmpeg CLI gives the same encoder.
 #include "CliTestSupport.h"
 #include "ProfileChoice.h"
 
@@ -91,12 +92,27 @@ struct Expected {
 
 // The disc presets decide the picture, the sample rate and the channels; the audio encoder box
 // keeps its say (its default, MP3, survives the preset).
+// The encoder name the ffmpeg CLI knows for a profile's audio encoder (or a codec name).
+std::string CliEncoderName(const std::string& encoder) { return encoder == "libfaac" ? "aac" : encoder; }
+
+// The channel count the ffmpeg CLI chooses for the source and the encoder, asked once per
+// encoder. It cannot convert 5.1 into WMA (wmav2 takes two channels but lists none); the engine
+// asks the encoder and mixes down to stereo.
+int CliChannels(const std::string& encoder)
+{
+    static std::map<std::string, int> known;
+    if (!known.count(encoder)) {
+        const int channels = FfmpegCliChannels(Fixture(kSource), CliEncoderName(encoder));
+        known[encoder] = channels ? channels : encoder == "wmav2" ? 2 : 0;
+    }
+    return known[encoder];
+}
+
 Expected DiscExpectation(const TOutputSettings& settings)
 {
     const bool pal = settings.TvStandard != "NTSC";
     Expected e;
     e.container = "mpeg";
-    e.channels = 2;
     e.frameRate = pal ? 25.0 : 30000.0 / 1001;
     if (settings.Target == "dvd") {
         e = {e.container, "mpeg2video", "ac3", 720, pal ? 576 : 480, e.frameRate, 48000, 2};
@@ -105,8 +121,14 @@ Expected DiscExpectation(const TOutputSettings& settings)
     } else {
         e = {e.container, "mpeg1video", "mp2", 352, pal ? 288 : 240, e.frameRate, 44100, 2};
     }
-    if (!settings.AudioCodec.empty() && settings.AudioCodec != "AUTO")
+    std::string encoder = e.audioCodec;
+    if (!settings.AudioCodec.empty() && settings.AudioCodec != "AUTO") {
+        encoder = settings.AudioCodec;
         e.audioCodec = ProbedCodecName(settings.AudioCodec);
+    }
+    // The VCD preset asks for stereo; the others keep the source's count (at least two).
+    if (settings.Target != "vcd")
+        e.channels = CliChannels(encoder);
     return e;
 }
 
@@ -126,10 +148,11 @@ Expected ExpectationFor(const TOutputSettings& settings)
         e.frameRate = settings.FrameRate.empty() ? Source().frameRate : std::atof(settings.FrameRate.c_str());
     }
     const bool containerAudio = settings.AudioCodec.empty() || settings.AudioCodec == "AUTO";
-    e.audioCodec = containerAudio ? avcodec_get_name(container->audio_codec) : ProbedCodecName(settings.AudioCodec);
+    const std::string encoder = containerAudio ? avcodec_get_name(container->audio_codec) : settings.AudioCodec;
+    e.audioCodec = containerAudio ? encoder : ProbedCodecName(settings.AudioCodec);
     const bool keepRate = settings.AudioSampleRate.empty() || settings.AudioSampleRate == "AUTO";
     e.sampleRate = keepRate ? Source().sampleRate : std::stoi(settings.AudioSampleRate);
-    e.channels = settings.AudioChannels.empty() ? Source().channels : std::stoi(settings.AudioChannels);
+    e.channels = settings.AudioChannels.empty() ? CliChannels(encoder) : std::stoi(settings.AudioChannels);
     return e;
 }
 

@@ -2,6 +2,7 @@
 // the operations refused during and after a run.
 #include "ComponentTestSupport.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 using namespace vantrel;
@@ -142,6 +143,28 @@ TEST(FFmpegVCLConfig, SetOutputFileLimitsIndexesAndFailures)
         EXPECT_FALSE(vcl.SetOutputFile(task, dir / "bad.mkv", &bad));
         EXPECT_EQ(vcl.LastErrorText(), f.message);
     }
+}
+
+TEST(FFmpegVCLConfig, SetOutputFileRefusesTheTasksOwnSource)
+{
+    ScratchDir dir;
+    const std::string source = dir / "clip.mp4";
+    std::filesystem::copy_file(Fixture("small.mp4"), source);
+    std::filesystem::create_symlink(source, dir.Path() / "link.mp4");
+    const std::string checksum = RunCommand("md5sum < " + ShellQuote(source));
+    TestVCL vcl;
+    ASSERT_EQ(vcl.AddTask(source), 0);
+    for (const std::string& spelling : {source, dir / "./clip.mp4", dir / "link.mp4"}) {
+        TOutputOptions options = CopyOptions();
+        EXPECT_FALSE(vcl.SetOutputFile(0, spelling, &options)) << spelling;
+        EXPECT_EQ(vcl.LastErrorText(), "Output file '" + spelling + "' is the same file as input '" + source +
+                                           "': choose another output name");
+    }
+    TOutputOptions options = CopyOptions();
+    ASSERT_TRUE(vcl.SetOutputFile(0, dir / "clip.mkv", &options)) << vcl.LastErrorText();
+    RunAll(vcl);
+    EXPECT_EQ(RunCommand("md5sum < " + ShellQuote(source)), checksum);
+    EXPECT_NEAR(Probe(dir / "clip.mkv").duration, 5.0, 0.1);
 }
 
 TEST(FFmpegVCLConfig, OutputLinesReachRealJobs)

@@ -235,6 +235,43 @@ TEST(Encode, EncodersTheLibrariesLackAreServedAnyway)
     EXPECT_NEAR(Probe(aac).duration, 5.0, 0.03);
 }
 
+namespace {
+
+// Samples the ffmpeg CLI decodes from a file's first audio stream, as seconds.
+double DecodedSeconds(const std::string& file, int rate)
+{
+    const std::string bytes = RunCommand("ffmpeg -nostdin -v error -i " + ShellQuote(file) + " -map 0:a:0 -ac 1 -ar " +
+                                         std::to_string(rate) + " -f s16le - | wc -c");
+    return std::atof(bytes.c_str()) / 2 / rate;
+}
+
+}  // namespace
+
+TEST(Encode, AmrNbLastsTheSourcesLength)
+{
+    // The source lasts no whole number of 20 ms frames. The engine's encoder has no delay of its
+    // own, so the output lasts the source rounded up to a whole frame. (ffprobe's duration of a
+    // bare .amr file is estimated from a nominal bit rate and reads up to 3 % long: count frames.)
+    const double source = DecodedSeconds(Fixture("sine603.mp3"), 8000);
+    ASSERT_NEAR(source, 6.03, 0.001);
+    ScratchDir dir;
+    for (const char* bitRate : {"4750", "12200"}) {
+        for (const char* extension : {"amr", "3gp"}) {
+            SCOPED_TRACE(std::string(bitRate) + " " + extension);
+            const std::string output = dir / (std::string(bitRate) + "." + extension);
+            Convert({"-i", Fixture("sine603.mp3"), "-ab", bitRate, "-acodec", "libopencore_amrnb"}, output);
+            const int frames = std::atoi(RunCommand("ffprobe -v error -count_packets -show_entries "
+                                                    "stream=nb_read_packets -of csv=p=0 " + ShellQuote(output)).c_str());
+            EXPECT_GE(frames * 0.02, source);
+            EXPECT_LT(frames * 0.02, source + 0.02);
+            EXPECT_NEAR(DecodedSeconds(output, 8000), frames * 0.02, 1e-6);
+            if (std::string(extension) == "3gp") {
+                EXPECT_NEAR(std::atof(StreamValue(output, "a:0", "duration").c_str()), frames * 0.02, 1e-3);
+            }
+        }
+    }
+}
+
 TEST(Encode, CommonOptionListsGiveTheStreamsTheFfmpegCliGives)
 {
     const struct {

@@ -146,12 +146,14 @@ TEST(JobLifecycle, AFailedHeaderLeavesNoFileBehind)
     ASSERT_TRUE(job->OpenInput(Fixture("multi.mkv")));
     CopyAll(*job);  // MP4 cannot carry SubRip: the header is refused
     ASSERT_GT(job->OpenOutput(output, false), 0) << job->LastError();
-    EXPECT_TRUE(std::filesystem::exists(output));
+    // Written under a temporary name until the file is complete.
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_FALSE(std::filesystem::is_empty(dir.Path()));
     job->Start(false);
     EXPECT_TRUE(job->ErrorFlag());
     EXPECT_EQ(job->ErrorMessage(), "Could not write header for output file #0 (incorrect codec parameters ?)");
     EXPECT_EQ(events.TerminateCount(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(JobLifecycle, ReportIntervalZeroReportsEveryPacketOnceVideoHasStarted)

@@ -281,6 +281,26 @@ TEST(OptionTable, OnlyZeroIsFalse)
     }
 }
 
+TEST(OptionTable, BooleansAndActionsAreWrittenWithoutAValue)
+{
+    const std::set<std::string> expected = {
+        // the command line's own switches
+        "L", "h", "version", "formats", "codecs", "bsfs", "protocols", "filters", "y", "benchmark",
+        // booleans
+        "dump", "hex", "re", "loop_input", "shortest", "isync", "intra", "vn", "sameq", "deinterlace", "psnr",
+        "qphist", "force_fps", "an", "sn",
+        // options whose value is ignored
+        "copyts", "xerror", "vstats", "newvideo", "newaudio", "newsubtitle",
+    };
+    std::set<std::string> flags;
+    for (const std::string& name : TCustomFFmpeg::OptionNames())
+        if (TCustomFFmpeg::OptionIsFlag(name))
+            flags.insert(name);
+    EXPECT_EQ(flags, expected);
+    for (const char* valued : {"i", "ac", "copyinkf", "vglobal", "g", "no_such_option"})
+        EXPECT_FALSE(TCustomFFmpeg::OptionIsFlag(valued)) << valued;
+}
+
 TEST(OptionTable, StreamAndMetadataMapsUseCIntegerSyntax)
 {
     auto job = MakeJob();

@@ -25,6 +25,12 @@ TEST(FFUtils, ErrorTextMapsTodaysCodesToTheTexts)
         {AVERROR(EIO), "I/O error"},
         {AVERROR(ENOENT), "No such file or directory"},
         {-1, "Error number -1 occurred"},
+        // Codes that wrap a system error, and the libraries' own codes, show their text.
+        {AVERROR(EFBIG), "File too large"},
+        {AVERROR(EACCES), "Permission denied"},
+        {AVERROR(ENOSPC), "No space left on device"},
+        {AVERROR_ENCODER_NOT_FOUND, "Encoder not found"},
+        {-4095, "Error number -4095 occurred"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorCodeText(c.code), c.text) << c.code;

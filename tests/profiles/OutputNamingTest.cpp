@@ -64,3 +64,40 @@ TEST(OutputNaming, PathHelpers)
     EXPECT_EQ(BatchOutputPath("/new", "/cam/b.mts", "/out/a.psp.mp4"), "/new/b.mp4");
     EXPECT_EQ(BatchOutputPath("/new", "/cam/b.mts", "/out/a_PAL.mpg"), "/new/b.mpg");
 }
+
+TEST(OutputNaming, TheSourceItselfIsNeverChosen)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "naming-source";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "cam");
+    std::ofstream(folder / "clip.mp4") << "source";
+    std::ofstream(folder / "clip(New_1).mp4") << "earlier";
+    std::ofstream(folder / "other.mp4") << "earlier output";
+    std::filesystem::create_symlink(folder / "clip.mp4", folder / "cam" / "link.mp4");
+    const std::string source = (folder / "clip.mp4").string();
+    const std::string renamed = (folder / "clip(New_2).mp4").string();
+    const struct {
+        std::string planned;
+        std::string sourceFile;
+        IfOutputExists rule;
+        std::string path;
+        bool avoidsSource;
+    } cases[] = {
+        {source, source, IfOutputExists::Overwrite, renamed, true},
+        {source, source, IfOutputExists::Rename, renamed, true},
+        {(folder / "." / "clip.mp4").string(), (folder / "cam" / "link.mp4").string(), IfOutputExists::Overwrite,
+         (folder / "." / "clip(New_2).mp4").string(), true},
+        // An earlier output that is not the source follows the rule.
+        {(folder / "other.mp4").string(), source, IfOutputExists::Overwrite, (folder / "other.mp4").string(), false},
+        {(folder / "other.mp4").string(), source, IfOutputExists::Rename, (folder / "other(New_1).mp4").string(), false},
+        {(folder / "new.mp4").string(), source, IfOutputExists::Overwrite, (folder / "new.mp4").string(), false},
+    };
+    for (const auto& c : cases) {
+        const TOutputChoice choice = ChooseOutputName(c.planned, c.sourceFile, c.rule);
+        EXPECT_EQ(choice.Path, c.path) << c.planned;
+        EXPECT_EQ(choice.AvoidsSource, c.avoidsSource) << c.planned;
+    }
+    EXPECT_EQ(AvoidedSourceNotice(source, {renamed, true}),
+              source + ": the output would replace the source itself, so it is written as " + renamed);
+    std::filesystem::remove_all(folder);
+}

@@ -150,4 +150,26 @@ inline std::string DecodeErrors(const std::string& path)
     return RunCommand("ffmpeg -nostdin -v error -i " + ShellQuote(path) + " -f null - 2>&1");
 }
 
+// The channel count of a file's first audio stream, by ffprobe; 0 when there is none.
+inline int ProbedChannels(const std::string& path)
+{
+    int status = -1;
+    const std::string text = RunCommand("ffprobe -v error -select_streams a:0 -show_entries stream=channels -of csv=p=0 " +
+                                            ShellQuote(path) + " 2>/dev/null",
+                                        &status);
+    return status == 0 && !text.empty() ? std::atoi(text.c_str()) : 0;
+}
+
+// The channel count the ffmpeg CLI gives an encoder (or a codec's default encoder) for the
+// source's sound when no count is asked; 0 when the ffmpeg CLI cannot convert it.
+inline int FfmpegCliChannels(const std::string& source, const std::string& encoder)
+{
+    ScratchDir dir;
+    int status = -1;
+    RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(source) + " -vn -c:a " + ShellQuote(encoder) + " " +
+                   ShellQuote(dir / "cli.mkv") + " 2>/dev/null",
+               &status);
+    return status == 0 ? ProbedChannels(dir / "cli.mkv") : 0;
+}
+
 }  // namespace vantrel::test

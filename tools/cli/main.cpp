@@ -108,8 +108,10 @@ bool QueueFile(const TCliRequest& request, const std::string& file, const std::s
     const bool single = request.Files.size() == 1;
     const std::string planned =
         single ? profile.Settings->OutputFile : BatchOutputPath(folder, file, profile.Settings->OutputFile);
-    const std::string output = ResolveOutputName(planned, request.IfExists);
-    return run.Queue(file, SettingsToEngineOptions(*profile.Settings, output,
+    const TOutputChoice output = ChooseOutputName(planned, file, request.IfExists);
+    if (output.AvoidsSource)
+        display.Message(AvoidedSourceNotice(file, output));
+    return run.Queue(file, SettingsToEngineOptions(*profile.Settings, output.Path,
                                                    single ? AddMode::SingleFile : AddMode::Batch));
 }
 

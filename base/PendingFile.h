@@ -1,0 +1,47 @@
+// TPendingFile: a file written under a temporary name in its final folder and renamed over its
+// final name only once it is complete, so that a failed or interrupted write never truncates,
+// replaces or deletes a file that was there before.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vantrel {
+
+class TPendingFile {
+public:
+    // Creates an empty temporary file ("." + name + ".part" + random letters) in the folder of
+    // finalPath, with the permissions a new file gets. A final path that is a symbolic link is
+    // replaced at its target. Fails (null, error = an errno value) when the folder takes no new
+    // file, when the final path is a folder (EISDIR), or when it is a file that we may not write
+    // (EACCES): a read-only file stays as it is.
+    static std::unique_ptr<TPendingFile> Create(const std::string& finalPath, int& error);
+    // True for a final path that exists and is neither a regular file nor a folder (a device, a
+    // pipe): such a target is written in place.
+    static bool IsSpecialFile(const std::string& path);
+
+    ~TPendingFile();  // removes the temporary file unless it was committed
+    TPendingFile(const TPendingFile&) = delete;
+    TPendingFile& operator=(const TPendingFile&) = delete;
+
+    const std::string& TempPath() const { return m_tempPath; }
+    const std::string& FinalPath() const { return m_finalPath; }
+    bool Committed() const { return m_committed; }
+
+    // Renames the temporary file over the final name; a file that was there keeps its permission
+    // bits in its replacement. Returns 0, or the errno value of the failed rename (the temporary
+    // file then stays until Discard or destruction).
+    int Commit();
+    // Removes the temporary file (once; nothing happens after Commit).
+    void Discard();
+
+private:
+    TPendingFile(std::string tempPath, std::string finalPath);
+
+    std::string m_tempPath;
+    std::string m_finalPath;
+    bool m_committed = false;
+    bool m_discarded = false;
+};
+
+}  // namespace vantrel
