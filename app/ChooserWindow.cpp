@@ -100,7 +100,7 @@ void TForm7::BuildLayout()
     layout->addLayout(buttons);
     connect(m_next, &QPushButton::clicked, this, &TForm7::GoOn);
     connect(m_cancel, &QPushButton::clicked, this, &TForm7::reject);
-    setFixedSize(640, 480);
+    setFixedSize(720, 520);
 }
 
 bool TForm7::RunModal()

@@ -112,7 +112,7 @@ void TForm8::BuildLayout()
             auto* combo = new QComboBox(frame);
             combo->setMaxVisibleItems(30);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            combo->setMinimumContentsLength(16);
+            combo->setMinimumContentsLength(column.data() == kVideoColumn ? 24 : 16);
             m_boxes[static_cast<int>(id)] = combo;
             grid->addWidget(new QLabel(Text(BoxCaption(id)), frame), row, 0);
             grid->addWidget(combo, row, 1);

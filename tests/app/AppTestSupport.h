@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -157,6 +158,32 @@ inline void AddSeveral(TAppFixture& app, const QStringList& files, int formatTyp
     ScriptAdd(script, app, formatType);
     app.World.FilesAnswers.enqueue(files);
     Control<QAction>(app.Main(), "addSeveralAction")->trigger();
+}
+
+// A click on a check box's indicator.
+inline void Tick(QAbstractButton* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+// The user picks the item with this text.
+inline void Pick(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    if (index < 0)
+        qFatal("no item %s", qPrintable(text));
+    combo->setCurrentIndex(index);
+}
+
+// Types the six time fields: start hours, minutes, seconds, stop hours, minutes, seconds.
+inline void TypeCut(TForm8& dialog, const QStringList& fields)
+{
+    for (int i = 0; i < TimeFieldCount; ++i) {
+        QLineEdit* field = dialog.TimeField(static_cast<TimeField>(i));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, fields[i]);
+    }
 }
 
 inline QString Cell(TForm1& window, int row, int column)
