@@ -85,8 +85,10 @@ void TForm1::RebuildTasks()
         const std::string output = ChooseOutputName(planned, input.FileName);
         TOutputOptions options = entry.Output;
         options.FileName = output;
-        // Not checked here: a task without its output fails when it starts, and says why.
-        m_component.SetOutputFile(task, output, &options);
+        // The task stays: without its output it fails when it starts, with a message box like
+        // any failing job. The log names the file and the reason.
+        if (!m_component.SetOutputFile(task, output, &options))
+            LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
     }
 }
 
@@ -146,8 +148,8 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     }
     const int row = RowOfTask(info.TaskIndex);
     if (info.Completed) {
-        m_jobs.SetProgress(row, 100);
         m_jobs.SetStatus(row, JobStatus::Done);
+        m_jobs.SetProgress(row, 100);
     } else if (info.ErrorFlag) {
         const QString message = QString::fromStdString(info.ErrorMessage);
         if (row >= 0)

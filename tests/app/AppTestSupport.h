@@ -244,4 +244,86 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 60000)
     return true;
 }
 
+// The duration of the first video stream as ffprobe states it; the file's own duration also
+// counts the audio encoder's padding. -1 when there is none.
+inline double VideoDuration(const std::string& path)
+{
+    int status = 0;
+    const std::string text = RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=duration -of "
+                                        "default=noprint_wrappers=1:nokey=1 " + ShellQuote(path) + " 2>/dev/null",
+                                        &status);
+    const std::vector<std::string> lines = Lines(text);
+    if (status != 0 || lines.empty() || lines[0] == "N/A")
+        return -1;
+    return std::atof(lines[0].c_str());
+}
+
+// Every change of a row's cells, in order, as the job list's model reports it.
+class TRowRecorder {
+public:
+    struct Change {
+        int Row;
+        QString Status;
+        int Progress;
+        QString Time;
+    };
+
+    explicit TRowRecorder(TForm1& window) : m_window(window)
+    {
+        QObject::connect(&window.Jobs(), &QAbstractItemModel::dataChanged, &m_owner,
+                         [this](const QModelIndex& first, const QModelIndex& last) {
+                             for (int row = first.row(); row <= last.row(); ++row)
+                                 Changes.append({row, Status(m_window, row), Progress(m_window, row),
+                                                 Cell(m_window, row, TJobListModel::CurrentTime)});
+                         });
+    }
+
+    // The position of the first change of `row` to a status other than "准备", or -1.
+    int FirstActive(int row) const
+    {
+        for (int i = 0; i < Changes.size(); ++i)
+            if (Changes[i].Row == row && Changes[i].Status != QStringLiteral("准备"))
+                return i;
+        return -1;
+    }
+    // The position of the change that marked `row` "完成", or -1.
+    int Done(int row) const
+    {
+        for (int i = 0; i < Changes.size(); ++i)
+            if (Changes[i].Row == row && Changes[i].Status == QStringLiteral("完成"))
+                return i;
+        return -1;
+    }
+
+    QList<Change> Changes;
+
+private:
+    TForm1& m_window;
+    QObject m_owner;
+};
+
+// The availability strings of the states (see Availability).
+inline const QString kConverting = QStringLiteral("00001100");
+inline const QString kPaused = QStringLiteral("00010100");
+inline const QString kRunEnded = QStringLiteral("11110011");
+
+inline void Convert(TAppFixture& app) { Trigger(app.Main(), "convertAction"); }
+
+// Waits until the run has ended (the toolbar is back to its idle state).
+inline bool WaitRunEnded(TAppFixture& app, int ms = 120000)
+{
+    return WaitFor([&] { return Availability(app.Main()) == kRunEnded; }, ms);
+}
+
+// Waits until the row reports converted time.
+inline bool WaitConverting(TAppFixture& app, int row, int ms = 60000)
+{
+    return WaitFor(
+        [&] {
+            return Status(app.Main(), row) == QStringLiteral("转换中...") &&
+                   Cell(app.Main(), row, TJobListModel::CurrentTime) != QStringLiteral("0");
+        },
+        ms);
+}
+
 }  // namespace vantrel::test
