@@ -35,7 +35,7 @@ QListWidget* EntryList(const TCataloguePage& page, QWidget* parent)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     for (int position = 0; position < page.EntryCount(); ++position) {
-        auto* item = new QListWidgetItem(FormatIcon(page.Base + position), Text(page.EntryCaptions[position]), list);
+        auto* item = new QListWidgetItem(Text(page.EntryCaptions[position]), list);
         item->setToolTip(item->text());
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
@@ -119,6 +119,14 @@ bool TForm7::RunModal()
 
 void TForm7::showEvent(QShowEvent* event)
 {
+    // The entries' pictures are drawn when they are first needed, not while the program starts.
+    if (!m_picturesDrawn) {
+        const auto pages = CataloguePages();
+        for (int page = 0; page < CataloguePageCount; ++page)
+            for (int position = 0; position < m_lists[page]->count(); ++position)
+                m_lists[page]->item(position)->setIcon(FormatIcon(pages[page].Base + position));
+        m_picturesDrawn = true;
+    }
     ApplySkin(this, TSettingsFile(m_settingsPath).Skin());
     QDialog::showEvent(event);
 }

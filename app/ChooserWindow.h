@@ -58,6 +58,7 @@ private:
     TFormatChooser m_model;
     QEventLoop* m_loop = nullptr;  // the running RunModal
     bool m_syncing = false;
+    bool m_picturesDrawn = false;
 
     QTabWidget* m_pages = nullptr;
     std::array<QListWidget*, 4> m_lists{};

@@ -7,6 +7,7 @@
 #include "profiles/SettingsFile.h"
 #include "ui/ProgressDelegate.h"
 #include "ui/Skin.h"
+#include "ui/ToolbarIcons.h"
 #include "ui/TwinButton.h"
 
 #include <QApplication>
@@ -113,7 +114,6 @@ void TForm1::BuildToolBar()
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(32, 32));
-    QStyle* look = style();
 
     auto* addMenu = new QMenu(this);
     m_addOne = addMenu->addAction(QStringLiteral("添加一个视频文件"), this, &TForm1::AddOneFile);
@@ -123,26 +123,26 @@ void TForm1::BuildToolBar()
     m_addButton = new QToolButton(bar);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setText(QStringLiteral("       添加      "));
-    m_addButton->setIcon(look->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_addButton->setIcon(ToolbarIcon(TToolbarIcon::Add));
     m_addButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_addButton->setMenu(addMenu);
     m_addButton->setPopupMode(QToolButton::InstantPopup);
     m_addButton->setStatusTip(QStringLiteral("添加要转换的视频音频文件"));
     bar->addWidget(m_addButton);
 
-    auto action = [&](const char* name, const char* caption, QStyle::StandardPixmap icon, const char* hover,
+    auto action = [&](const char* name, const char* caption, TToolbarIcon icon, const char* hover,
                       void (TForm1::*slot)()) {
-        QAction* a = bar->addAction(look->standardIcon(icon), QString::fromUtf8(caption), this, slot);
+        QAction* a = bar->addAction(ToolbarIcon(icon), QString::fromUtf8(caption), this, slot);
         a->setObjectName(QString::fromLatin1(name));
         a->setStatusTip(QString::fromUtf8(hover));
         return a;
     };
-    m_remove = action("removeAction", "移除", QStyle::SP_TrashIcon, "从列表中删除选中的文件", &TForm1::RemoveSelected);
-    m_clear = action("clearAction", "清空", QStyle::SP_DialogResetButton, "清空转换列表", &TForm1::ClearList);
+    m_remove = action("removeAction", "移除", TToolbarIcon::Remove, "从列表中删除选中的文件", &TForm1::RemoveSelected);
+    m_clear = action("clearAction", "清空", TToolbarIcon::Clear, "清空转换列表", &TForm1::ClearList);
     bar->addSeparator();
-    m_convert = action("convertAction", "转换", QStyle::SP_MediaPlay, "开始转换视频", &TForm1::Convert);
-    m_pause = action("pauseAction", "暂停", QStyle::SP_MediaPause, "暂停视频转换", &TForm1::PauseRun);
-    m_stop = action("stopAction", "停止", QStyle::SP_MediaStop, "停止视频转换", &TForm1::StopRun);
+    m_convert = action("convertAction", "转换", TToolbarIcon::Convert, "开始转换视频", &TForm1::Convert);
+    m_pause = action("pauseAction", "暂停", TToolbarIcon::Pause, "暂停视频转换", &TForm1::PauseRun);
+    m_stop = action("stopAction", "停止", TToolbarIcon::Stop, "停止视频转换", &TForm1::StopRun);
     bar->addSeparator();
 
     auto* skinMenu = new QMenu(this);
@@ -155,7 +155,7 @@ void TForm1::BuildToolBar()
     auto* skinButton = new QToolButton(bar);
     skinButton->setObjectName(QStringLiteral("skinButton"));
     skinButton->setText(QStringLiteral("皮肤"));
-    skinButton->setIcon(look->standardIcon(QStyle::SP_DesktopIcon));
+    skinButton->setIcon(ToolbarIcon(TToolbarIcon::Skin));
     skinButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     skinButton->setMenu(skinMenu);
     skinButton->setPopupMode(QToolButton::InstantPopup);
@@ -185,7 +185,7 @@ void TForm1::BuildToolBar()
     auto* helpButton = new QToolButton(bar);
     helpButton->setObjectName(QStringLiteral("helpButton"));
     helpButton->setText(QStringLiteral("帮助"));
-    helpButton->setIcon(look->standardIcon(QStyle::SP_DialogHelpButton));
+    helpButton->setIcon(ToolbarIcon(TToolbarIcon::Help));
     helpButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     helpButton->setMenu(helpMenu);
     helpButton->setPopupMode(QToolButton::InstantPopup);
