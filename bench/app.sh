@@ -59,6 +59,6 @@ printf 'settings dialog confirmed to row shown (%s), median of %d: %.3f s, slowe
 cp "$source" "$results/first.mts"
 cp "$source" "$results/second.mts"
 printf 'two jobs converting (format 501): '
-"$tools/vantrel-bench-app" responsiveness "$results/first.mts" "$results/second.mts" 2>/dev/null | head -2
+"$tools/vantrel-bench-app" responsiveness "$results/first.mts" "$results/second.mts" 2>/dev/null
 echo "(target: p99 <= 50 ms)"
 SCRIPT

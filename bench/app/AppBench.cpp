@@ -190,7 +190,8 @@ public:
             std::printf(" %.1f ms at %.2f s;", stalls[i].second, stalls[i].first);
         std::printf("\n");
         for (int row = 0; row < m_windows.Main->Jobs().Rows(); ++row)
-            std::printf("row %d: %s\n", row + 1, qPrintable(m_windows.Main->Jobs().Row(row).Status));
+            if (m_windows.Main->Jobs().Row(row).Status != JobStatus::Done)
+                std::printf("row %d did not complete: %s\n", row + 1, qPrintable(m_windows.Main->Jobs().Row(row).Status));
     }
 
 private:

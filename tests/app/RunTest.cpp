@@ -213,10 +213,11 @@ private slots:
         QVERIFY(Probe(app.Out("quick.mp3")).readable);
     }
 
+    // Cancelling the stop question leaves the run going; only a confirmed stop stops it.
     void cancelledStopChangesNothing()
     {
         TAppFixture app;
-        AddOne(app, Fixture("avsync60.mp4"), 1);
+        AddOne(app, Fixture("clip45.mts"), 501);
         SetAfterAll(app, 0);
         Convert(app);
         QVERIFY(WaitConverting(app, 0));
@@ -225,9 +226,15 @@ private slots:
         QCOMPARE(app.World.Messages.size(), 1);
         QCOMPARE(Availability(app.Main()), kConverting);
         QVERIFY(!app.Main().Stopped());
+        const QString converted = Cell(app.Main(), 0, TJobListModel::CurrentTime);
+        QVERIFY(WaitFor([&] { return Cell(app.Main(), 0, TJobListModel::CurrentTime) != converted; }));
+        QCOMPARE(Status(app.Main(), 0), kConvertingWord);
+
+        app.World.QuestionAnswers.enqueue(true);
+        Trigger(app.Main(), "stopAction");
         QVERIFY(WaitRunEnded(app));
-        QCOMPARE(Status(app.Main(), 0), kDone);
-        QVERIFY(std::abs(Probe(app.Out("avsync60.avi")).duration - 60.0) < 0.2);
+        QVERIFY(app.Main().Stopped());
+        QCOMPARE(Status(app.Main(), 0), kStoppedWord);
     }
 
     // A name stored as clip(New_1) is chosen again at the start: clip.mp3 when that is free again.
