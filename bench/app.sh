@@ -9,6 +9,7 @@
 #  3. the window's responsiveness while two jobs convert: the lateness of a repeating zero-length
 #     timer (target: 99th percentile at most 50 ms).
 source "$(dirname "$0")/common.sh"
+trap 'echo "bench/app.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 runs=${RUNS:-9}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_BENCH=ON >/dev/null
@@ -27,20 +28,23 @@ fi
 
 # The program runs from a folder of its own, so its system.ini and output folder stay there.
 home="$results/home"
-mkdir -p "$home"
+mkdir -p "$home" "$results/runtime"
+chmod 700 "$results/runtime"
+export XDG_RUNTIME_DIR="$results/runtime"
 cp "$build/bin/vantrel" "$home/vantrel"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" env HOME="$home" bash -s -- "$tools" "$home" "$interlaced" "$runs" \
+# Other programs on the machine may start X servers of their own: begin the search for a free
+# display number at a random one, so two searches do not race for the same.
+xvfb-run -a -n $((200 + RANDOM % 500)) -s "-screen 0 1280x1024x24" env HOME="$home" bash -s -- "$tools" "$home" "$interlaced" "$runs" \
   "$results" <<'SCRIPT'
 set -euo pipefail
 tools=$1 home=$2 source=$3 runs=$4 results=$5
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 for ((n = 0; n < runs; ++n)); do
-  "$tools/vantrel-bench-map-time" Vantrel "$home/vantrel" >> "$results/vantrel_start" 2>/dev/null
-  "$tools/vantrel-bench-map-time" Vantrel "$tools/vantrel-bench-bare-window" >> "$results/bare_start" 2>/dev/null
-  "$tools/vantrel-bench-map-time" Vantrel "$tools/vantrel-bench-bare-window-linked" >> "$results/linked_start" \
-    2>/dev/null
+  "$tools/vantrel-bench-map-time" Vantrel "$home/vantrel" >> "$results/vantrel_start"
+  "$tools/vantrel-bench-map-time" Vantrel "$tools/vantrel-bench-bare-window" >> "$results/bare_start"
+  "$tools/vantrel-bench-map-time" Vantrel "$tools/vantrel-bench-bare-window-linked" >> "$results/linked_start"
 done
 ours=$(median < "$results/vantrel_start")
 bare=$(median < "$results/bare_start")
@@ -51,7 +55,7 @@ printf '  vantrel %.3f s, bare Qt window %.3f s: ratio %s (target <= 2.0)\n' "$o
 printf '  the bare window linked with the media libraries as vantrel is: %.3f s; vantrel against it: ratio %s\n' \
   "$linked" "$(ratio "$ours" "$linked")"
 
-"$tools/vantrel-bench-app" confirm "$source" "$runs" 2>/dev/null > "$results/confirm"
+"$tools/vantrel-bench-app" confirm "$source" "$runs" > "$results/confirm"
 printf 'settings dialog confirmed to row shown (%s), median of %d: %.3f s, slowest %.3f s (target <= 0.3 s)\n' \
   "$(basename "$source")" "$runs" "$(median < "$results/confirm" | awk '{print $1 / 1000}')" \
   "$(sort -n "$results/confirm" | tail -1 | awk '{print $1 / 1000}')"
@@ -59,6 +63,6 @@ printf 'settings dialog confirmed to row shown (%s), median of %d: %.3f s, slowe
 cp "$source" "$results/first.mts"
 cp "$source" "$results/second.mts"
 printf 'two jobs converting (format 501): '
-"$tools/vantrel-bench-app" responsiveness "$results/first.mts" "$results/second.mts" 2>/dev/null
+"$tools/vantrel-bench-app" responsiveness "$results/first.mts" "$results/second.mts"
 echo "(target: p99 <= 50 ms)"
 SCRIPT
