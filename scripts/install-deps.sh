@@ -13,12 +13,14 @@ packages=(
   libsdl2-dev
   # snapshot writers
   libjpeg62-turbo-dev libpng-dev libgif-dev
-  # GUI
-  qt6-base-dev
+  # GUI (Widgets, Network, D-Bus for power-off) and a font with the Chinese glyphs of its texts
+  qt6-base-dev fonts-wqy-microhei
   # tests; the ffmpeg CLI only makes fixtures and checks outputs
   libgtest-dev ffmpeg
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
+  # an X server for screenshots and window benchmarks without a display
+  xvfb xauth
 )
 
 missing=()
