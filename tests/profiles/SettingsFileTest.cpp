@@ -174,6 +174,25 @@ TEST_F(SettingsFileTest, SnapshotFolderAndPictureAreRepaired)
     }
 }
 
+TEST_F(SettingsFileTest, UpdateAddressIsReadWithItsDefault)
+{
+    TSettingsFile settings(IniPath().string());
+    const struct {
+        const char* stored;
+        std::string read;
+    } cases[] = {{nullptr, std::string(DefaultUpdateAddress)},
+                 {"", std::string(DefaultUpdateAddress)},
+                 {"Error", std::string(DefaultUpdateAddress)},
+                 {"http://127.0.0.1:8080/update.ini", "http://127.0.0.1:8080/update.ini"}};
+    for (const auto& c : cases) {
+        fs::remove(IniPath());
+        if (c.stored)
+            settings.Ini().WriteString("Update", "Address", c.stored);
+        EXPECT_EQ(settings.UpdateAddress(), c.read) << (c.stored ? c.stored : "(missing)");
+        EXPECT_EQ(fs::exists(IniPath()), c.stored != nullptr);  // reading never writes
+    }
+}
+
 TEST(SettingsFileLocation, BesideTheProgramWhenWritableElseUnderXdgConfig)
 {
     // The test program's own folder is writable here, so the file sits beside it.
