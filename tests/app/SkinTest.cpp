@@ -211,6 +211,31 @@ private slots:
         QCOMPARE(int(log.Lines().size()), 1);
     }
 
+    // "skin2" and "skin3" bring a minimised application back; the other looks leave it.
+    void someThemesRestoreAMinimisedApplication_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("skin2") << QByteArray("skin2") << true;
+        QTest::newRow("skin3") << QByteArray("skin3") << true;
+        QTest::newRow("skin10") << QByteArray("skin10") << false;
+        QTest::newRow("skin1") << QByteArray("skin1") << false;
+    }
+
+    void someThemesRestoreAMinimisedApplication()
+    {
+        QFETCH(QByteArray, value);
+        TempProgramFolder program;
+        program.WriteSettings("[skin]\nSetSkin=" + value + "\n");
+        QWidget mainWindow;
+        mainWindow.resize(200, 100);
+        mainWindow.showMinimized();
+        QTRY_VERIFY(mainWindow.isMinimized());
+        const auto window = MakeWindow("about", m_world, program.Places());
+        window->show();
+        QTEST(!mainWindow.isMinimized(), "restored");
+    }
+
     void theMenuHasItsSeventeenEntries()
     {
         QSet<QString> values;

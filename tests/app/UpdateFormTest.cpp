@@ -211,8 +211,8 @@ private slots:
         Open();
         QElapsedTimer clock;
         clock.start();
+        // The click returns while the check waits: it has not ended when the click is done.
         QTest::mouseClick(Button("检测升级"), Qt::LeftButton);
-        QVERIFY2(clock.elapsed() < 1000, "the click returned only after the download");
         QCOMPARE(Status(), Connecting);
         QCOMPARE(Messages(), QStringList{ConnectingLine});
         QCOMPARE(Progress(), 20);
@@ -225,7 +225,7 @@ private slots:
         messages->selectAll();
         QTest::qWait(100);
         QVERIFY(messages->grab().toImage() != before);
-        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(Status(), Connecting);  // all that while the check was still waiting
 
         QTRY_VERIFY_WITH_TIMEOUT(Button("检测升级")->isEnabled(), 40000);
         QVERIFY2(clock.elapsed() >= TUpdateDownload::TimeLimitMs, qPrintable(QString::number(clock.elapsed())));
@@ -304,6 +304,18 @@ private slots:
             QCOMPARE(m_world->OpenedUrls[0].toString(QUrl::FullyEncoded), opened);
             QCOMPARE(m_world->Messages.size(), 0);
         }
+    }
+
+    // The downloaded file cannot be kept where the settings live: the check has failed.
+    void anUpdateFileThatCannotBeWrittenFailsTheCheck()
+    {
+        m_server->Answer(200, UpdateFile("1.62"));
+        QVERIFY(QDir().mkpath(QString::fromStdString(m_program->Places().UpdateFile())));  // a folder in its way
+        Open();
+        CheckAndWait();
+        QCOMPARE(Status(), Failed);
+        QCOMPARE(Progress(), 20);
+        QVERIFY(!Button("开始下载")->isEnabled());
     }
 
     void anUpdateAddressThatIsNoWebAddressFails()
