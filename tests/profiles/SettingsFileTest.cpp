@@ -82,6 +82,15 @@ TEST_F(SettingsFileTest, WritingAKeyKeepsEverythingElseOfAHandEditedFile)
               "[Mine]\r\nkey=value\r\n[skin]\r\nSetSkin=skin18\r\n");
 }
 
+TEST_F(SettingsFileTest, AByteOrderMarkFromAnEditorIsNoPartOfTheFirstLine)
+{
+    Write(IniPath(), "\xEF\xBB\xBF[OutPath]\r\nOutPath=/视频\r\n");
+    TIniFile ini(IniPath().string());
+    EXPECT_EQ(ini.ReadString("OutPath", "OutPath", "Error"), "/视频");
+    ini.WriteString("OutPath", "OutPath", "/new");
+    EXPECT_EQ(Contents(IniPath()), "\xEF\xBB\xBF[OutPath]\r\nOutPath=/new\r\n");
+}
+
 TEST_F(SettingsFileTest, AFailedWriteLeavesTheFileAsItWasAndNothingBeside)
 {
     Write(IniPath(), "[OutPath]\nOutPath=/kept\n");
