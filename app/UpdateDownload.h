@@ -29,7 +29,6 @@ public:
     void Start(const QUrl& url);
     // Stops a running download; nothing is reported for it.
     void Cancel();
-    bool Running() const { return !m_reply.isNull(); }
 
 signals:
     // The downloaded bytes, or `ok` false with the reason.
