@@ -17,6 +17,8 @@ packages=(
   qt6-base-dev fonts-wqy-microhei
   # tests; the ffmpeg CLI only makes fixtures and checks outputs
   libgtest-dev ffmpeg
+  # window tests and screenshots: an X server in memory, and a font with Chinese glyphs
+  xvfb xauth fonts-wqy-microhei
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
   # an X server for screenshots and window benchmarks without a display
