@@ -27,6 +27,7 @@ private:
 
 // Shows the log as it grows; nothing in it can be edited.
 class TActivityLogWindow : public QDialog {
+    Q_OBJECT
 public:
     TActivityLogWindow(const TActivityLog& log, QWidget* parent = nullptr);
 

@@ -44,10 +44,10 @@ QListWidget* EntryList(const TCataloguePage& page, QWidget* parent)
 
 }  // namespace
 
-TForm7::TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld& world, std::string settingsPath)
+TForm7::TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld& world, TAppPlaces places)
     : m_settingsDialog(settingsDialog),
       m_world(world),
-      m_settingsPath(std::move(settingsPath)),
+      m_places(std::move(places)),
       m_model(
           settings,
           [this](std::string_view text, std::string_view title) {
@@ -127,7 +127,7 @@ void TForm7::showEvent(QShowEvent* event)
                 m_lists[page]->item(position)->setIcon(FormatIcon(pages[page].Base + position));
         m_picturesDrawn = true;
     }
-    ApplySkin(this, TSettingsFile(m_settingsPath).Skin());
+    ApplySavedSkin(this, m_places);
     QDialog::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 // TFormatChooser model.
 #pragma once
 
+#include "app/AppPlaces.h"
 #include "app/OutsideWorld.h"
 #include "profiles/FormatChooser.h"
 
@@ -23,7 +24,7 @@ class TForm7 : public QDialog {
     Q_OBJECT
 public:
     // `settings` is the main window's pending OutputSettings; "下一步" runs `settingsDialog`.
-    TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld& world, std::string settingsPath);
+    TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld& world, TAppPlaces places);
     ~TForm7() override;
 
     // Shows the chooser modally until a format is confirmed in the settings dialog (true) or the
@@ -54,7 +55,7 @@ private:
 
     TForm8& m_settingsDialog;
     TOutsideWorld& m_world;
-    std::string m_settingsPath;
+    TAppPlaces m_places;
     TFormatChooser m_model;
     QEventLoop* m_loop = nullptr;  // the running RunModal
     bool m_syncing = false;

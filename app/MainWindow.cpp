@@ -1,6 +1,10 @@
 // The main window's construction: layout, toolbar and menus, start-up steps, settings file and help.
 #include "app/MainWindow.h"
 
+#include "app/AboutForm.h"
+#include "app/Help.h"
+#include "app/UpdateForm.h"
+
 #include "app/ChooserWindow.h"
 #include "app/SettingsWindow.h"
 #include "base/ProgramFolder.h"
@@ -31,10 +35,6 @@
 namespace vantrel {
 namespace {
 
-// Where "软件网站" and "作者联系信箱" lead.
-constexpr const char* kWebSite = "https://vantrel.example.org/";
-constexpr const char* kSupportMail = "mailto:support@vantrel.example.org";
-
 // The preview area: the player's picture panel and, under it, its track bar and buttons.
 constexpr QSize kVideoPanelSize(313, 190);
 constexpr int kPlayerControlsHeight = 64;
@@ -52,8 +52,8 @@ QComboBox* Combo(const QStringList& items, QWidget* parent)
 
 }  // namespace
 
-TForm1::TForm1(TOutsideWorld& world, std::string settingsPath)
-    : m_world(world), m_settingsPath(std::move(settingsPath)), m_mailbox(std::make_shared<TUiMailbox>(this))
+TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
+    : m_world(world), m_places(std::move(places)), m_mailbox(std::make_shared<TUiMailbox>(this))
 {
     setObjectName(QStringLiteral("Form1"));
     BuildToolBar();
@@ -77,7 +77,7 @@ TForm1::TForm1(TOutsideWorld& world, std::string settingsPath)
 
     // The start-up steps, in order.
     setWindowTitle(QStringLiteral("Vantrel"));
-    ApplySkin(this, TSettingsFile(m_settingsPath).Skin());
+    ApplySavedSkin(this, m_places);
     m_outputSettings.OutputFile.clear();
     m_paused = false;
     m_jobs.Clear();
@@ -96,10 +96,9 @@ TForm1::~TForm1()
     m_mailbox->Close();
 }
 
-void TForm1::SetDialogs(TForm7* chooser, TForm8* settingsDialog)
+void TForm1::SetDialogs(const TDialogs& dialogs)
 {
-    m_chooser = chooser;
-    m_settingsDialog = settingsDialog;
+    m_dialogs = dialogs;
 }
 
 std::string TForm1::OutputFolder() const
@@ -320,7 +319,7 @@ QWidget* TForm1::BuildPreviewArea()
 void TForm1::ReadOutputFolder()
 {
     std::string error;
-    const std::string folder = TSettingsFile(m_settingsPath).StartupOutputFolder(error);
+    const std::string folder = TSettingsFile(m_places.SettingsFile).StartupOutputFolder(error);
     if (!error.empty())
         m_world.ShowMessage(this, QString::fromStdString(error), QStringLiteral("Vantrel"),
                             TOutsideWorld::Icon::Warning);
@@ -342,14 +341,15 @@ void TForm1::SetDefaults()
 
 void TForm1::ChooseSkin(const std::string& value)
 {
-    TSettingsFile settings(m_settingsPath);
+    TSettingsFile settings(m_places.SettingsFile);
     try {
         settings.SaveSkin(value);
     } catch (const TIniWriteError& error) {
         m_world.ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("Vantrel"),
                             TOutsideWorld::Icon::Warning);
     }
-    ApplySkin(this, settings.Skin());
+    // The look follows the entry at once, even when the file refused to keep it.
+    ApplySkin(this, value, m_places.ProgramFolder);
 }
 
 void TForm1::BrowseOutputFolder()
@@ -360,7 +360,7 @@ void TForm1::BrowseOutputFolder()
         return;
     const std::string folder = chosen.toStdString();
     try {
-        if (!TSettingsFile(m_settingsPath).SaveOutputFolder(folder))
+        if (!TSettingsFile(m_places.SettingsFile).SaveOutputFolder(folder))
             return;  // only a folder that exists is taken
     } catch (const TIniWriteError& error) {
         m_world.ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("Vantrel"),
@@ -386,22 +386,30 @@ void TForm1::ShowActivityLog()
 
 void TForm1::OpenHelp()
 {
-    m_world.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "/help.chm")));
+    vantrel::OpenHelp(m_world, m_places, this);
 }
 
 void TForm1::OpenWebSite()
 {
-    m_world.OpenUrl(QUrl(QString::fromLatin1(kWebSite)));
+    vantrel::OpenWebSite(m_world, this);
 }
 
 void TForm1::OpenSupportMail()
 {
-    m_world.OpenUrl(QUrl(QString::fromLatin1(kSupportMail)));
+    WriteSupportMail(m_world, this);
 }
 
-void TForm1::ShowUpdateDialog() {}
+void TForm1::ShowUpdateDialog()
+{
+    if (m_dialogs.Update)
+        m_dialogs.Update->exec();
+}
 
-void TForm1::ShowAboutBox() {}
+void TForm1::ShowAboutBox()
+{
+    if (m_dialogs.About)
+        m_dialogs.About->exec();
+}
 
 void TForm1::SetAvailability(const TAvailability& a)
 {

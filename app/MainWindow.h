@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/ActivityLog.h"
+#include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
 #include "app/UiMailbox.h"
@@ -32,21 +33,30 @@ class QToolButton;
 
 namespace vantrel {
 
+class TForm4;
+class TForm6;
 class TForm7;
 class TForm8;
+class TForm9;
 class TTwinButton;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // `world` answers every request to the outside world; the settings file at `settingsPath`
+    // `world` answers every request to the outside world; the settings file of `places`
     // gives the output folder and the skin.
-    TForm1(TOutsideWorld& world, std::string settingsPath);
+    TForm1(TOutsideWorld& world, TAppPlaces places);
     ~TForm1() override;
 
-    // The chooser and the settings dialog are created after the main window; adding files needs
-    // both.
-    void SetDialogs(TForm7* chooser, TForm8* settingsDialog);
+    // The dialogs the window opens, created after it.
+    struct TDialogs {
+        TForm4* About = nullptr;
+        TForm6* Update = nullptr;
+        TForm7* Chooser = nullptr;
+        TForm8* Settings = nullptr;
+        TForm9* Information = nullptr;
+    };
+    void SetDialogs(const TDialogs& dialogs);
 
     TOutputSettings& OutputSettings() { return m_outputSettings; }
     std::string OutputFolder() const;
@@ -77,9 +87,8 @@ public slots:
     void OpenHelp();
     void OpenWebSite();
     void OpenSupportMail();
-    // "网上升级...": the update dialog comes with its own window; until then nothing happens.
+    // "网上升级..." and "关于软件".
     void ShowUpdateDialog();
-    // "关于软件": the about box comes with its own window; until then nothing happens.
     void ShowAboutBox();
 
 protected:
@@ -131,9 +140,8 @@ private:
     bool Converting() const;
 
     TOutsideWorld& m_world;
-    std::string m_settingsPath;
-    TForm7* m_chooser = nullptr;
-    TForm8* m_settingsDialog = nullptr;
+    TAppPlaces m_places;
+    TDialogs m_dialogs;
     PUiMailbox m_mailbox;
 
     // --- Window state, UI thread only.

@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 
 #include "app/ChooserWindow.h"
+#include "app/InfoForm.h"
+#include "app/MediaInfoTexts.h"
 #include "app/OpenFilters.h"
 #include "app/SettingsWindow.h"
 #include "base/ProgramFolder.h"
@@ -48,11 +50,14 @@ bool TForm1::TableFull()
     return true;
 }
 
-std::string TForm1::ChooseOutputName(const std::string& planned, [[maybe_unused]] const std::string& source)
+std::string TForm1::ChooseOutputName(const std::string& planned, const std::string& source)
 {
     const IfOutputExists rule =
         m_ifExistsCombo->currentIndex() == 1 ? IfOutputExists::Overwrite : IfOutputExists::Rename;
-    return ResolveOutputName(planned, rule);
+    const TOutputChoice choice = vantrel::ChooseOutputName(planned, source, rule);
+    if (choice.AvoidsSource)
+        m_log.Append(QString::fromStdString(AvoidedSourceNotice(source, choice)));
+    return choice.Path;
 }
 
 void TForm1::LogBlock(const QString& line)
@@ -64,9 +69,9 @@ void TForm1::LogBlock(const QString& line)
 
 void TForm1::AddOneFile()
 {
-    if (!m_chooser || !m_settingsDialog)
+    if (!m_dialogs.Chooser || !m_dialogs.Settings)
         return;
-    m_settingsDialog->PrepareCut(true);
+    m_dialogs.Settings->PrepareCut(true);
     m_outputSettings.Reset();
     if (!EnsureMediaLibraries() || TableFull())
         return;
@@ -74,7 +79,7 @@ void TForm1::AddOneFile()
     if (!IsExistingFile(file))
         return;
     m_outputSettings.SourceFile = file.toStdString();
-    const bool chosen = m_chooser->RunModal();
+    const bool chosen = m_dialogs.Chooser->RunModal();
     update();
     if (!chosen)
         return;
@@ -83,9 +88,9 @@ void TForm1::AddOneFile()
 
 void TForm1::AddSeveralFiles()
 {
-    if (!m_chooser || !m_settingsDialog)
+    if (!m_dialogs.Chooser || !m_dialogs.Settings)
         return;
-    m_settingsDialog->PrepareCut(false);
+    m_dialogs.Settings->PrepareCut(false);
     m_outputSettings.Reset();
     if (!EnsureMediaLibraries() || TableFull())
         return;
@@ -94,7 +99,7 @@ void TForm1::AddSeveralFiles()
         return;
     // The settings dialog shows the first file of the selection as its source.
     m_outputSettings.SourceFile = files.first().toStdString();
-    const bool chosen = m_chooser->RunModal();
+    const bool chosen = m_dialogs.Chooser->RunModal();
     update();
     if (!chosen)
         return;
@@ -261,9 +266,22 @@ void TForm1::ShowInformation()
         OpenInformationDialog(source);
 }
 
-void TForm1::OpenInformationDialog(const QString&)
+void TForm1::OpenInformationDialog(const QString& source)
 {
-    // The media information dialog comes with its own window; until then nothing is shown.
+    if (!m_dialogs.Information)
+        return;
+    if (!EnsureMediaLibraries())
+        return;
+    const TInputOptions input = SourceInputOptions(source.toStdString());
+    TAVProbe& probe = m_component.Probe();
+    if (!probe.LoadFile(input.FileName, input.FileFormat)) {
+        LogBlock(QStringLiteral("***文件打开失败 ") + QString::fromStdString(probe.LastErrorText()));
+        return;
+    }
+    TMediaInfoTexts texts = CutMediaInfoTexts(ProbeResults(probe));
+    probe.Close();
+    m_dialogs.Information->SetTexts(std::move(texts));
+    m_dialogs.Information->exec();
 }
 
 }  // namespace vantrel

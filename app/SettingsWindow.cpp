@@ -73,10 +73,10 @@ QPushButton* Button(const char* caption, QWidget* parent)
 }  // namespace
 
 TForm8::TForm8(TOutputSettings& settings, std::function<std::string()> outputFolder, TOutsideWorld& world,
-               std::string settingsPath)
+               TAppPlaces places)
     : m_world(world),
       m_outputFolder(std::move(outputFolder)),
-      m_settingsPath(std::move(settingsPath)),
+      m_places(std::move(places)),
       m_model(settings, {[this](const TInputOptions& source) { return ProbeDuration(source); },
                          [this](std::string_view text, std::string_view title) {
                              m_world.ShowMessage(this, Text(text), Text(title), TOutsideWorld::Icon::Information);
@@ -212,7 +212,7 @@ bool TForm8::RunModal()
 
 void TForm8::showEvent(QShowEvent* event)
 {
-    ApplySkin(this, TSettingsFile(m_settingsPath).Skin());
+    ApplySavedSkin(this, m_places);
     m_model.Show(m_outputFolder ? m_outputFolder() : std::string());
     SyncFromModel();
     QDialog::showEvent(event);

@@ -2,6 +2,7 @@
 // TSettingsDialog model.
 #pragma once
 
+#include "app/AppPlaces.h"
 #include "app/OutsideWorld.h"
 #include "conversion/FFmpegVCL.h"
 #include "profiles/SettingsDialog.h"
@@ -24,9 +25,9 @@ class TForm8 : public QDialog {
     Q_OBJECT
 public:
     // `settings` is the main window's pending OutputSettings, `outputFolder` reads the folder it
-    // shows; the skin is read from the settings file at `settingsPath` whenever the dialog shows.
+    // shows; the skin is read from the settings file of `places` whenever the dialog shows.
     TForm8(TOutputSettings& settings, std::function<std::string()> outputFolder, TOutsideWorld& world,
-           std::string settingsPath);
+           TAppPlaces places);
 
     // The main window's step before each add: "允许截取视频" unchecked, and enabled only when a
     // single file is added.
@@ -60,7 +61,7 @@ private:
 
     TOutsideWorld& m_world;
     std::function<std::string()> m_outputFolder;
-    std::string m_settingsPath;
+    TAppPlaces m_places;
     TFFmpegVCL m_probeComponent;
     TSettingsDialog m_model;
     bool m_syncing = false;  // true while the view copies the model, so no change counts as the user's

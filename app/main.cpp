@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
     vantrel::TMainThreadPump pump;
     vantrel::TDesktopWorld world;
-    vantrel::TAppWindows windows = vantrel::CreateAppWindows(world, vantrel::SettingsFilePath());
+    vantrel::TAppWindows windows = vantrel::CreateAppWindows(world, vantrel::TAppPlaces::Installed());
     windows.Main->show();
     return app.exec();
 }

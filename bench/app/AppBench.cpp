@@ -8,6 +8,7 @@
 // The windows are the program's own; only the outside world is answered by this program.
 #include "app/AppWindows.h"
 #include "app/MainThreadPump.h"
+#include "base/ProgramFolder.h"
 #include "profiles/IniFile.h"
 
 #include <QAction>
@@ -86,7 +87,7 @@ public:
         QDir().mkpath(m_out);
         const std::string settings = (m_folder.path() + QStringLiteral("/system.ini")).toStdString();
         TIniFile(settings).WriteString("OutPath", "OutPath", m_out.toStdString());
-        m_windows = CreateAppWindows(m_world, settings);
+        m_windows = CreateAppWindows(m_world, {vantrel::ProgramFolder(), settings});
         m_windows.Main->show();
         WaitUntil([&] { return m_windows.Main->isVisible(); });
     }

@@ -53,7 +53,7 @@ public:
     {
         std::filesystem::create_directories(Dir / "out");
         TIniFile(SettingsPath).WriteString("OutPath", "OutPath", Dir / "out");
-        Windows = CreateAppWindows(World, SettingsPath);
+        Windows = CreateAppWindows(World, {std::string(VANTREL_BINARY_DIR) + "/bin", SettingsPath});
         Main().show();
     }
 

@@ -2,6 +2,8 @@
 // the colour that covers most of a window.
 #pragma once
 
+#include "support/TestMedia.h"
+
 #include "app/AppPlaces.h"
 
 #include <QDir>
@@ -18,8 +20,6 @@
 #include <string>
 
 namespace vantrel::test {
-
-inline std::string Fixture(const std::string& name) { return std::string(VANTREL_FIXTURES_DIR) + "/" + name; }
 
 // A program folder of its own for one test: system.ini inside it, and copies of the skins and
 // the user guide that the build put beside the programs (each optional).

@@ -2,6 +2,9 @@
 // several, the naming rule, removing, the job table running out, moving, the folder row, help and
 // skins, and what each idle state leaves available.
 #include "AppTestSupport.h"
+#include "DialogTestSupport.h"
+
+#include "app/Help.h"
 
 #include "base/ProgramFolder.h"
 
@@ -340,6 +343,29 @@ private slots:
         QCOMPARE(Status(window, 0), QStringLiteral("准备"));
     }
 
+    void informationShowsTheSelectedFile()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, app.Copy("avchd.mts", "clip.mts"), 501);
+        AddOne(app, app.Copy("small.mp4", "other.mp4"), 200);
+        window.JobList()->selectRow(0);
+        QStringList shown;
+        TDialogScript script;
+        QDialog* dialog = app.Windows.Information.get();
+        script.WhenVisible(dialog, [&] {
+            for (const char* caption : {"文件名：", "文件扩展名：", "视频分辨率："})
+                if (QLabel* field = FieldByCaption(dialog, QString::fromUtf8(caption)))
+                    shown << field->text();
+            dialog->accept();
+        });
+        QTest::mouseClick(Control<QPushButton>(window, "infoButton"), Qt::LeftButton);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(shown.value(0).endsWith(QStringLiteral("clip.mts")));
+        QCOMPARE(shown.value(1), QStringLiteral(".mts"));
+        QCOMPARE(shown.value(2), QStringLiteral("1920*1080"));
+    }
+
     void outputFolderRow()
     {
         TAppFixture app;
@@ -366,20 +392,32 @@ private slots:
 
     void helpMenu_data()
     {
+        const TAppPlaces places{std::string(VANTREL_BINARY_DIR) + "/bin", {}};
         QTest::addColumn<QString>("action");
         QTest::addColumn<QUrl>("opened");
-        QTest::newRow("help") << "helpSystemAction" << QUrl::fromLocalFile(Q(ProgramFolder() + "/help.chm"));
-        QTest::newRow("web site") << "webSiteAction" << QUrl("https://vantrel.example.org/");
-        QTest::newRow("mail") << "supportMailAction" << QUrl("mailto:support@vantrel.example.org");
-        QTest::newRow("update") << "updateAction" << QUrl();
-        QTest::newRow("about") << "aboutAction" << QUrl();
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("help") << "helpSystemAction" << HelpFileUrl(places) << QString();
+        QTest::newRow("web site") << "webSiteAction" << WebSiteUrl() << QString();
+        QTest::newRow("mail") << "supportMailAction" << SupportMailUrl() << QString();
+        QTest::newRow("update") << "updateAction" << QUrl() << "update";
+        QTest::newRow("about") << "aboutAction" << QUrl() << "about";
     }
     void helpMenu()
     {
         QFETCH(QString, action);
         QFETCH(QUrl, opened);
+        QFETCH(QString, dialog);
         TAppFixture app;
+        // The two dialogs run modally: the script closes them once they show.
+        QDialog* modal = dialog == "update" ? static_cast<QDialog*>(app.Windows.Update.get())
+                         : dialog == "about"  ? static_cast<QDialog*>(app.Windows.About.get())
+                                              : nullptr;
+        bool shown = false;
+        TDialogScript script;
+        if (modal)
+            script.WhenVisible(modal, [&] { shown = true; modal->reject(); });
         Trigger(app.Main(), action.toLatin1().constData());
+        QCOMPARE(shown, modal != nullptr);
         QCOMPARE(app.World.OpenedUrls.value(0), opened);
         QCOMPARE(app.World.OpenedUrls.size(), opened.isEmpty() ? 0 : 1);
     }
@@ -389,7 +427,7 @@ private slots:
         TAppFixture app;
         QVERIFY(QTest::qWaitForWindowActive(&app.Main()));
         QTest::keyClick(&app.Main(), Qt::Key_F1);
-        QCOMPARE(app.World.OpenedUrls.value(0), QUrl::fromLocalFile(Q(ProgramFolder() + "/help.chm")));
+        QCOMPARE(app.World.OpenedUrls.value(0), HelpFileUrl({std::string(VANTREL_BINARY_DIR) + "/bin", {}}));
     }
 
     void skinMenuStoresTheChoice()
@@ -429,7 +467,9 @@ private slots:
         QVERIFY(refused->size() > QStringLiteral("***文件打开失败 ").size());
 
         Trigger(app.Main(), "activityLogAction");
-        auto* view = app.Main().findChild<QPlainTextEdit*>();
+        auto* logWindow = app.Main().findChild<TActivityLogWindow*>();
+        QVERIFY(logWindow);
+        auto* view = logWindow->findChild<QPlainTextEdit*>();
         QVERIFY(view && view->isVisible());
         QVERIFY(view->isReadOnly());
         QVERIFY(view->toPlainText().contains(*refused));
