@@ -249,7 +249,6 @@ void TCustomFFmpeg::WaitWhilePaused()
 
 void TCustomFFmpeg::CloseOpenedCodecs()
 {
-    std::lock_guard lock(CodecLock());
     for (AVCodecContext* encoder : m_openedEncoders) {
         av_freep(&encoder->stats_in);
         avcodec_close(encoder);

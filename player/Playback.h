@@ -208,7 +208,7 @@ private:
     bool QueuesFull() const;
     int OpenComponent(int streamIndex);
     void CloseComponent(int streamIndex);
-    static int InterruptCallback(void* opaque);
+    static int InterruptCallback(void* opaque) noexcept;
 
     // Video (VideoThread.cpp)
     void VideoThread();
