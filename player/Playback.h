@@ -356,6 +356,7 @@ private:
     int64_t m_externalClockTime = 0;
 
     std::thread m_readThread;
+    TEvent m_readThreadEnded;  // set as the read thread leaves, after its decoder threads
     std::thread m_videoThread;
     std::thread m_subtitleThread;
     std::thread m_refreshThread;

@@ -8,6 +8,7 @@
 #include "media/UnicodeProtocol.h"
 #include "base/CBoundary.h"
 #include "base/Format.h"
+#include "base/MainThread.h"
 
 extern "C" {
 #include <libavutil/time.h>
@@ -97,6 +98,7 @@ void TPlayback::ReadThread()
     SDL_TLSCleanup();  // SDL's per-thread data of the audio open
     if (m_openStatus == -1)
         m_openStatus = -2;
+    m_readThreadEnded.Set();
 }
 
 int TPlayback::OpenInput()
@@ -345,8 +347,12 @@ void TPlayback::Close()
     m_subtitleQueue.Abort();
     m_pictureChanged.notify_all();
     m_subtitleChanged.notify_all();
-    if (m_readThread.joinable())
+    if (m_readThread.joinable()) {
+        // The decoder threads end inside the read thread; a hook handler on the video thread
+        // may be waiting for the main thread meanwhile.
+        WaitServingMainThread(m_readThreadEnded);
         m_readThread.join();
+    }
     if (m_refreshThread.joinable())
         m_refreshThread.join();
     std::lock_guard lock(m_pictureMutex);
