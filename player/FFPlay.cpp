@@ -5,6 +5,7 @@
 
 #include "media/FFmpegLoader.h"
 #include "media/FFmpegLogger.h"
+#include "base/CBoundary.h"
 #include "base/MainThread.h"
 
 extern "C" {
@@ -160,8 +161,11 @@ void TCustomPlayer::ApplyDriverNames()
 
 void TCustomPlayer::JoinThreads()
 {
-    if (m_playThread.joinable())
+    if (m_playThread.joinable()) {
+        // A started TPlayThread sets the event as it ends; it may be in a handler meanwhile.
+        WaitServingMainThread(m_playThreadRunning);
         m_playThread.join();
+    }
     if (m_eventThread.joinable()) {
         WaitServingMainThread(m_eventThreadDone);
         m_eventThread.join();
@@ -388,8 +392,7 @@ const TBitmap* TCustomPlayer::CurrentFrame(int64_t& pts)
         bitmap.SetSize(0, 0);
         return &bitmap;
     }
-    bitmap.SetSize(playback->VideoWidth(), playback->VideoHeight());
-    if (!m_frameConverter.ToBitmap(picture.get(), bitmap)) {
+    if (!m_frameConverter.ToRGB(*picture)) {
         bitmap.SetSize(0, 0);
         return &bitmap;
     }
@@ -409,9 +412,7 @@ bool TCustomPlayer::HookPicture(AVFrame* picture, int64_t pts)
     if (!onHook)
         return false;
     TBitmap& bitmap = m_hookConverter.Bitmap();
-    if (bitmap.Width() != picture->width || bitmap.Height() != picture->height)
-        bitmap.SetSize(picture->width, picture->height);
-    if (!m_hookConverter.ToBitmap(picture, bitmap)) {
+    if (!m_hookConverter.ToRGB(*picture)) {
         FFLogger().LogMessage(this, llError, "Cannot initialize the toRGB conversion context");
         return false;
     }
@@ -419,12 +420,12 @@ bool TCustomPlayer::HookPicture(AVFrame* picture, int64_t pts)
         std::lock_guard canvas(bitmap.Canvas());
         try {
             onHook(this, &bitmap, pts);
-        } catch (const std::exception& error) {
-            FFLogger().LogMessage(this, llError, std::string("Error occurs OnHook: ") + error.what());
+        } catch (...) {
+            FFLogger().LogMessage(this, llError, "Error occurs OnHook: " + ExceptionText(std::current_exception()));
             return false;
         }
     }
-    if (av_frame_make_writable(picture) < 0 || !m_hookConverter.FromBitmap(bitmap, picture)) {
+    if (av_frame_make_writable(picture) < 0 || !m_hookConverter.FromRGB(*picture)) {
         FFLogger().LogMessage(this, llError, "Cannot initialize the fromRGB conversion context");
         return false;
     }

@@ -10,9 +10,9 @@
 
 #include "media/AVProbe.h"
 #include "media/FFBaseComponent.h"
+#include "media/PictureConversion.h"
 #include "player/Playback.h"
 #include "player/PlayerEvents.h"
-#include "player/RGBConverter.h"
 #include "player/Sync.h"
 
 #include "base/Bitmap.h"
@@ -183,10 +183,10 @@ private:
     TAVProbe m_probe;
 
     // --- Main thread only
-    TRGBConverter m_frameConverter;
+    PictureConversion m_frameConverter;
 
     // --- Video thread only
-    TRGBConverter m_hookConverter;
+    PictureConversion m_hookConverter;
 
     // --- TPlayThread: the display is used on that thread only; the rest is its start-up handshake
     std::unique_ptr<TDisplay> m_display;

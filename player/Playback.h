@@ -208,7 +208,7 @@ private:
     bool QueuesFull() const;
     int OpenComponent(int streamIndex);
     void CloseComponent(int streamIndex);
-    static int InterruptCallback(void* opaque);
+    static int InterruptCallback(void* opaque) noexcept;
 
     // Video (VideoThread.cpp)
     void VideoThread();
@@ -356,6 +356,7 @@ private:
     int64_t m_externalClockTime = 0;
 
     std::thread m_readThread;
+    TEvent m_readThreadEnded;  // set as the read thread leaves, after its decoder threads
     std::thread m_videoThread;
     std::thread m_subtitleThread;
     std::thread m_refreshThread;

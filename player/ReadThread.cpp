@@ -6,13 +6,16 @@
 #include "media/FFmpegLoader.h"
 #include "media/FFmpegLogger.h"
 #include "media/UnicodeProtocol.h"
+#include "base/CBoundary.h"
 #include "base/Format.h"
+#include "base/MainThread.h"
 
 extern "C" {
 #include <libavutil/time.h>
 }
 
 #include <chrono>
+#include <cstring>
 #include <climits>
 
 namespace vantrel {
@@ -69,7 +72,7 @@ void TPlayback::StartRefresh()
     });
 }
 
-int TPlayback::InterruptCallback(void* opaque)
+int TPlayback::InterruptCallback(void* opaque) noexcept
 {
     return static_cast<TPlayback*>(opaque)->m_abort ? 1 : 0;
 }
@@ -95,6 +98,7 @@ void TPlayback::ReadThread()
     SDL_TLSCleanup();  // SDL's per-thread data of the audio open
     if (m_openStatus == -1)
         m_openStatus = -2;
+    m_readThreadEnded.Set();
 }
 
 int TPlayback::OpenInput()
@@ -120,12 +124,7 @@ int TPlayback::OpenInput()
     }
     m_format.reset(context);
 
-    int found;
-    {
-        std::lock_guard lock(CodecLock());
-        found = avformat_find_stream_info(context, nullptr);
-    }
-    if (found < 0) {
+    if (avformat_find_stream_info(context, nullptr) < 0) {
         m_callbacks.setLastError(Format("%s: could not find codec parameters", name.c_str()));
         return -1;
     }
@@ -348,8 +347,12 @@ void TPlayback::Close()
     m_subtitleQueue.Abort();
     m_pictureChanged.notify_all();
     m_subtitleChanged.notify_all();
-    if (m_readThread.joinable())
+    if (m_readThread.joinable()) {
+        // The decoder threads end inside the read thread; a hook handler on the video thread
+        // may be waiting for the main thread meanwhile.
+        WaitServingMainThread(m_readThreadEnded);
         m_readThread.join();
+    }
     if (m_refreshThread.joinable())
         m_refreshThread.join();
     std::lock_guard lock(m_pictureMutex);
@@ -368,12 +371,9 @@ int TPlayback::OpenComponent(int streamIndex)
         return -1;
     decoder->pkt_timebase = stream->time_base;
     decoder->thread_count = 1;
-    {
-        std::lock_guard lock(CodecLock());
-        if (!codec || avcodec_open2(decoder.get(), codec, nullptr) < 0) {
-            Log(m_settings.logSender, llError, "avcodec_open() failed.");
-            return -1;
-        }
+    if (!codec || avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        Log(m_settings.logSender, llError, "avcodec_open() failed.");
+        return -1;
     }
     stream->discard = AVDISCARD_DEFAULT;
     switch (parameters->codec_type) {
@@ -383,14 +383,21 @@ int TPlayback::OpenComponent(int streamIndex)
         wanted.format = AUDIO_S16SYS;
         wanted.channels = decoder->ch_layout.nb_channels == 1 ? 1 : 2;
         wanted.samples = kAudioSamplesPerCallback;
-        wanted.callback = [](void* opaque, Uint8* data, int length) {
-            static_cast<TPlayback*>(opaque)->FillAudio(data, length);
+        // SDL calls this on its audio thread: nothing may unwind into SDL. A failure plays
+        // silence for the rest of that buffer and is logged.
+        wanted.callback = [](void* opaque, Uint8* data, int length) noexcept {
+            auto* playback = static_cast<TPlayback*>(opaque);
+            GuardCallback([&] { playback->FillAudio(data, length); },
+                          [&](const std::exception_ptr& error) {
+                              std::memset(data, 0, length);
+                              Log(playback->m_settings.logSender, llError,
+                                  "Error in the audio callback: " + ExceptionText(error));
+                          });
         };
         wanted.userdata = this;
         const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (device == 0) {
             Log(m_settings.logSender, llError, std::string("SDL_OpenAudio() failed: ") + SDL_GetError());
-            std::lock_guard lock(CodecLock());
             decoder.reset();
             stream->discard = AVDISCARD_ALL;
             return -1;
@@ -431,12 +438,10 @@ int TPlayback::OpenComponent(int streamIndex)
         m_subtitleQueue.Start();
         m_subtitleThread = std::thread(&TPlayback::SubtitleThread, this);
         break;
-    default: {
-        std::lock_guard lock(CodecLock());
+    default:
         decoder.reset();
         stream->discard = AVDISCARD_ALL;
         return -1;
-    }
     }
     return 0;
 }
@@ -478,10 +483,7 @@ void TPlayback::CloseComponent(int streamIndex)
         m_subtitleQueue.Flush();
         decoder = std::move(m_subtitleDecoder);
     }
-    {
-        std::lock_guard lock(CodecLock());
-        decoder.reset();
-    }
+    decoder.reset();
     stream->discard = AVDISCARD_ALL;
 }
 
