@@ -553,9 +553,10 @@ bool TPlayback::MasterClockFor(uint32_t seekSerial, double& master) const
     case TSyncMaster::Audio:
         if (HasAudio()) {
             std::lock_guard lock(m_audioMutex);
-            if (!m_playedClock.Running() || m_audioClockSerial != seekSerial)
+            const double now = Now();
+            if (!m_playedClock.Running(now) || m_audioClockSerial != seekSerial)
                 return false;
-            master = m_playedClock.At(Now());
+            master = m_playedClock.At(now);
             return true;
         }
         break;

@@ -28,6 +28,11 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
                 TPictureSlot& slot = m_pictures[m_pictureRead];
                 if (now < slot.target)
                     return;  // not due yet
+                // The target was set when the picture was queued; if the sound has fallen behind
+                // since (its thread got no processor for a while), the picture waits for it.
+                double master = 0;
+                if (!m_paused && MasterClockFor(slot.seekSerial, master) && master + m_displayLatency < slot.pts)
+                    return;
                 SetVideoClock(slot, now);
                 m_currentPos = slot.pos;
                 const double nextTarget =

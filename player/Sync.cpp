@@ -53,6 +53,8 @@ void TPlayedClock::Handed(double until, double seconds, double callbackTime)
 
 double TPlayedClock::At(double now) const { return m_from + std::clamp(now - m_at, 0.0, m_length); }
 
+bool TPlayedClock::Running(double now) const { return m_length > 0 && now - m_at < m_length + kStoppedAfter; }
+
 void TSyncStats::Add(double milliseconds)
 {
     if (m_bins.empty())

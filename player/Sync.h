@@ -47,12 +47,16 @@ int AudioCorrectedSize(int size, double diff, int sampleRate, int channels);
 // Filler silence is not handed sound, so pausing or running dry stops the clock.
 class TPlayedClock {
 public:
+    // Callbacks this much later than the end of their sound count as stopped.
+    static constexpr double kStoppedAfter = 0.25;
+
     // A callback that began at `callbackTime` handed `seconds` of sound ending at stream time
     // `until` (all in seconds).
     void Handed(double until, double seconds, double callbackTime);
     double At(double now) const;
-    // Whether the last callback handed sound, so that the clock moves.
-    bool Running() const { return m_length > 0; }
+    // Whether the clock moves: the last callback handed sound and the callbacks have not
+    // stopped coming (a device gone away).
+    bool Running(double now) const;
 
 private:
     double m_from = 0;    // stream time of the first sample the last callback handed

@@ -127,6 +127,7 @@ TEST(PlayerSync, PlayedClockFollowsTheSoundHandedToTheDevice)
         {10.069, 1.060, 0.020, 10.069, 1.040, "one that comes early (a fast device) moves it on"},
         {10.090, 1.060, 0.000, 10.300, 1.060, "filler silence (paused, run dry) stops it"},
         {10.310, 1.070, 0.010, 10.312, 1.062, "sound again: it runs again"},
+        {10.310, 1.070, 0.010, 10.600, 1.070, "callbacks that stop coming stop it"},
     };
     TPlayedClock clock;
     double before = 0;
@@ -134,7 +135,7 @@ TEST(PlayerSync, PlayedClockFollowsTheSoundHandedToTheDevice)
         clock.Handed(step.until, step.seconds, step.callbackAt);
         const double now = clock.At(step.now);
         EXPECT_NEAR(now, step.expected, 1e-9) << step.what;
-        EXPECT_EQ(clock.Running(), step.seconds > 0) << step.what;
+        EXPECT_EQ(clock.Running(step.now), step.seconds > 0 && step.now < 10.5) << step.what;
         EXPECT_GE(now, before) << step.what;
         before = now;
     }

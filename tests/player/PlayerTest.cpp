@@ -277,6 +277,7 @@ TEST_F(PlayerTest, PicturePlacementInTheWindow)
 // The full fixture is a minute long; the first eight seconds show the same pipeline at work.
 // The 95th percentile of the distances is what is held: a picture now and then drawn late
 // because the machine is busy is the scheduler's doing, a distance kept up is the player's.
+// An audio clock that moves in whole callbacks (23 ms here) alone puts it near 20 ms.
 TEST_F(PlayerTest, PicturesStayWithTheSound)
 {
     RecordingPlayer p;
@@ -288,7 +289,7 @@ TEST_F(PlayerTest, PicturesStayWithTheSound)
     RecordProperty("p95_ms", std::to_string(sync.p95));
     RecordProperty("max_ms", std::to_string(sync.max));
     EXPECT_GT(sync.count, 150);  // about 7 s of pictures at 25 per second
-    EXPECT_LE(sync.p95, 20.0) << "p50 " << sync.p50 << " ms, max " << sync.max << " ms";
+    EXPECT_LE(sync.p95, 15.0) << "p50 " << sync.p50 << " ms, max " << sync.max << " ms";
     // The audio clock and the reported (video) position agree as well.
     EXPECT_NEAR(p.player.AudioClockSeconds() * 1e6, static_cast<double>(p.player.Position()), 100000);
 }
