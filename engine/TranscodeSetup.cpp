@@ -29,7 +29,7 @@ std::string EncoderOpenFailure(const TOutputStream& ost, const std::string& reas
     return Format("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as "
                   "bit_rate, rate, width or height. Please check error log message to find out more detail "
                   "information.",
-                  ost.fileIndex, ost.index, TypeName(ost.codec->codec_type)) +
+                  ost.fileIndex, ost.index, MediaTypeName(ost.codec->codec_type).c_str()) +
            " (" + reason + ")";
 }
 

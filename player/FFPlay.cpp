@@ -373,6 +373,7 @@ void TCustomPlayer::Seek(int flags, bool wait, int64_t position)
         if (playback->StartTimeKnown())
             target += playback->StartTime();
     }
+    // From here on positions from before the seek are neither reported nor delivered.
     playback->RequestSeek(target, position <= 0 ? 1 : 0, flags);
     if (!wait)
         return;
@@ -459,6 +460,12 @@ void TCustomPlayer::ReportPosition(TPlayback& playback)
 {
     if (playback.IsPictureSequence())
         return;
+    // The event loop and the video thread both report: the clock is read and the position posted
+    // under one lock, so positions are posted in the order the clock gave them.
+    std::unique_lock lock(m_positionMutex);
+    const uint32_t seekSerial = playback.SeekSerial();
+    if (!playback.PositionCurrent(seekSerial))
+        return;  // the clock still tells the place before the last seek
     const double clock = playback.HasVideo() ? playback.VideoClock() : playback.AudioClock();
     int64_t position = std::llround(clock * 1000000.0) - playback.StartTime();
     const int64_t duration = playback.Duration();
@@ -475,19 +482,19 @@ void TCustomPlayer::ReportPosition(TPlayback& playback)
         position = duration;
         atEnd = true;
     }
-    bool post = false;
-    {
-        std::lock_guard lock(m_positionMutex);
-        if (!m_positionReported || std::llabs(position - m_reportedPosition) > 10000 ||
-            (atEnd && position != m_reportedPosition)) {
-            m_positionReported = true;
-            m_reportedPosition = position;
+    if (!m_positionReported || std::llabs(position - m_reportedPosition) > 10000 ||
+        (atEnd && position != m_reportedPosition)) {
+        m_positionReported = true;
+        m_reportedPosition = position;
+        bool post;
+        {
             std::lock_guard handlers(m_handlerMutex);
             post = static_cast<bool>(m_onPosition);
         }
+        if (post)
+            m_events.Post({TPlayerEventType::Position, psPlay, position, seekSerial});
     }
-    if (post)
-        m_events.Post({TPlayerEventType::Position, psPlay, position});
+    lock.unlock();
     // A video's clock runs on past its last picture, so with a known duration the end waits for
     // the position to arrive there.
     const bool reachedEnd = drained && (duration < 0 || atEnd || !playback.HasVideo());
@@ -518,10 +525,10 @@ TPlacement TCustomPlayer::PicturePlacement() const
     return m_placement;
 }
 
-double TCustomPlayer::AVSyncMaxMs() const
+TSyncSummary TCustomPlayer::AVSync() const
 {
     const auto playback = CurrentPlayback();
-    return playback ? playback->AVSyncMaxMs() : 0;
+    return playback ? playback->AVSync() : TSyncSummary{};
 }
 
 double TCustomPlayer::AudioClockSeconds() const

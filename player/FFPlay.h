@@ -120,8 +120,8 @@ public:
     bool ReadScreen(TBitmap& bitmap);
     // Where the last picture was drawn.
     TPlacement PicturePlacement() const;
-    // See TPlayback::AVSyncMaxMs; 0 without a file.
-    double AVSyncMaxMs() const;
+    // See TPlayback::AVSync; all 0 without a file.
+    TSyncSummary AVSync() const;
     // Seconds on the audio clock from the file start; -1 without audio.
     double AudioClockSeconds() const;
 

@@ -52,6 +52,7 @@ TPlayback::TPlayback(TPlaybackSettings settings, TPlaybackCallbacks callbacks, c
     m_paused = m_settings.openPaused;
     m_openPausedCounter = m_settings.openPaused ? 1 : 0;
     m_frameTimer = Now();
+    m_pausedAt = m_frameTimer;
 }
 
 TPlayback::~TPlayback() { Close(); }
@@ -254,11 +255,13 @@ void TPlayback::PerformSeek()
     AVFormatContext* context = m_format.get();
     int64_t target, relative;
     int flags;
+    uint32_t serial;
     {
         std::lock_guard lock(m_seekMutex);
         target = m_seekTarget;
         relative = m_seekRelative;
         flags = m_seekFlags;
+        serial = m_seekRequestSerial;
     }
     const int64_t minimum = relative > 0 ? target - relative + 2 : INT64_MIN;
     const int64_t maximum = relative < 0 ? target - relative - 2 : INT64_MAX;
@@ -270,16 +273,17 @@ void TPlayback::PerformSeek()
     if (result < 0) {
         FFLogger().LogFormat(m_settings.logSender, llError, "%s: error while seeking",
                              m_settings.fileName.c_str());
+        m_failedSeekSerial = serial;
         if (m_videoStream >= 0)
             m_frameShown.Set();
     } else {
         if (m_audioStream >= 0) {
             m_audioQueue.Flush();
-            m_audioQueue.PutFlush();
+            m_audioQueue.PutFlush(serial);
         }
         if (m_subtitleStream >= 0) {
             m_subtitleQueue.Flush();
-            m_subtitleQueue.PutFlush();
+            m_subtitleQueue.PutFlush(serial);
         }
         if (m_videoStream >= 0) {
             // Pictures decoded before the flush marker belong to the old position: the video
@@ -288,7 +292,7 @@ void TPlayback::PerformSeek()
             m_flushSeen = false;
             m_frameShown.Reset();
             m_videoQueue.Flush();
-            m_videoQueue.PutFlush();
+            m_videoQueue.PutFlush(serial);
         }
     }
     m_eof = false;
@@ -309,9 +313,24 @@ void TPlayback::RequestSeek(int64_t target, int64_t relative, int flags)
         m_seekTarget = target;
         m_seekRelative = relative;
         m_seekFlags = flags;
+        m_seekRequestSerial = ++m_seekSerial;
     }
     m_seekDone.Reset();
     m_seekRequest = true;
+}
+
+bool TPlayback::PositionCurrent(uint32_t seekSerial) const
+{
+    if (seekSerial != m_seekSerial)
+        return false;
+    if (m_failedSeekSerial == seekSerial)
+        return true;
+    if (HasVideo()) {
+        std::lock_guard lock(m_pictureMutex);
+        return m_clockSerial == seekSerial;
+    }
+    std::lock_guard lock(m_audioMutex);
+    return m_audioClockSerial == seekSerial;
 }
 
 void TPlayback::TogglePause()
@@ -319,19 +338,22 @@ void TPlayback::TogglePause()
     if (!m_seekDone.WaitFor(250ms))
         m_seekDone.Set();
     if (m_paused) {
-        {
-            std::lock_guard lock(m_pictureMutex);
-            const double now = Now();
-            m_frameTimer += now + m_currentPtsDrift - m_currentPts;
-            if (m_readPauseResult != AVERROR(ENOSYS))
-                m_currentPts = m_currentPtsDrift + now;
-            m_currentPtsDrift = m_currentPts - now;
-            m_syncMeasureFrom = now + 1.0;
-        }
+        std::lock_guard lock(m_pictureMutex);
+        const double now = Now();
+        // Pictures go on where they stopped: the frame timer moves by the time spent paused,
+        // and the video clock runs on from the value it was frozen at.
+        m_frameTimer += now - m_pausedAt;
+        if (m_readPauseResult != AVERROR(ENOSYS))
+            m_currentPts = m_currentPtsDrift + now;
+        m_currentPtsDrift = m_currentPts - now;
+        m_syncMeasureFrom = now + 1.0;
         m_paused = false;
     } else {
         if (m_videoStream >= 0 && !m_frameShown.WaitFor(250ms))
             m_frameShown.Set();
+        std::lock_guard lock(m_pictureMutex);
+        m_currentPts = VideoClockLocked();
+        m_pausedAt = Now();
         m_paused = true;
     }
 }
@@ -490,25 +512,63 @@ void TPlayback::CloseComponent(int streamIndex)
 double TPlayback::AudioClock() const
 {
     std::lock_guard lock(m_audioMutex);
-    const int bytesPerSecond = m_audioRate * 2 * m_audioChannels;
-    if (bytesPerSecond <= 0)
-        return 0;
-    return m_audioClock - static_cast<double>(m_audioBufferSize - m_audioBufferIndex) / bytesPerSecond;
+    return m_playedClock.At(Now());
 }
 
 double TPlayback::VideoClockLocked() const
 {
     if (m_paused)
         return m_currentPts;
-    if (m_driftSet)
-        return Now() + m_currentPtsDrift;
-    return m_startTime / 1000000.0;
+    if (!m_driftSet)
+        return m_startTime / 1000000.0;
+    const double running = Now() + m_currentPtsDrift;
+    // A picture drawn late, or held back for the sound, must not leave the clock past the next
+    // picture's time, or it would step back when that picture is shown.
+    if (m_videoDrained && m_pictureCount == 0)
+        return running;
+    return std::min(running, m_clockLimit);
+}
+
+void TPlayback::SetVideoClock(const TPictureSlot& slot, double now)
+{
+    // Called with m_pictureMutex held. A picture that begins before the point the clock has
+    // reached (pictures shorter than the frame rate says) takes the clock on from there.
+    double time = slot.pts;
+    if (m_driftSet && slot.seekSerial == m_clockSerial)
+        time = std::max(time, VideoClockLocked());
+    m_currentPts = time;
+    m_currentPtsDrift = time - now;
+    m_driftSet = true;
+    m_clockLimit = std::max(time, slot.pts + slot.duration);
+    m_clockSerial = slot.seekSerial;
 }
 
 double TPlayback::VideoClock() const
 {
     std::lock_guard lock(m_pictureMutex);
     return VideoClockLocked();
+}
+
+bool TPlayback::MasterClockFor(uint32_t seekSerial, double& master) const
+{
+    switch (m_settings.syncMaster) {
+    case TSyncMaster::Audio:
+        if (HasAudio()) {
+            std::lock_guard lock(m_audioMutex);
+            const double now = Now();
+            if (!m_playedClock.Running(now) || m_audioClockSerial != seekSerial)
+                return false;
+            master = m_playedClock.At(now);
+            return true;
+        }
+        break;
+    case TSyncMaster::External:
+        master = ExternalClock();
+        return true;
+    case TSyncMaster::Video:
+        break;
+    }
+    return false;
 }
 
 double TPlayback::ExternalClock() const
