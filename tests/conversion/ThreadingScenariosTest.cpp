@@ -229,12 +229,6 @@ TEST_P(ThreadingScenario, FinishesInTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadingScenario, testing::ValuesIn(kScenarios),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<Scenario>& info) { return ScenarioTestName(info.param.name); });
 
 }  // namespace

@@ -160,12 +160,6 @@ TEST_P(ThreadingStress, FiftyRounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadingStress, testing::ValuesIn(kStress),
-                         [](const testing::TestParamInfo<StressCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<StressCase>& info) { return ScenarioTestName(info.param.name); });
 
 }  // namespace

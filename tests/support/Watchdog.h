@@ -2,6 +2,7 @@
 // fails its test with the scenario's name instead of hanging the whole run.
 #pragma once
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -11,6 +12,16 @@
 #include <thread>
 
 namespace vantrel::test {
+
+// A scenario's name as a test name: its letters and digits only.
+inline std::string ScenarioTestName(const char* name)
+{
+    std::string result;
+    for (const char* c = name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            result += *c;
+    return result;
+}
 
 class Watchdog {
 public:
