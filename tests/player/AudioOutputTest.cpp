@@ -67,11 +67,10 @@ TEST(PlayerAudio, DeviceReceivesTheSourceScaledByVolumeOrSilenceWhenMuted)
         p.player.SetAudioVolume(c.volume);
         p.player.SetMute(c.mute);
         ASSERT_TRUE(p.player.Open(Fixture("mono22050.wav"), 0));
-        Serve(1.5);
-        const double clock = p.player.AudioClockSeconds();
+        // More than a second played; a busy machine may take longer to play it.
+        EXPECT_TRUE(WaitFor([&] { return p.player.AudioClockSeconds() > 1.2; }, 10)) << "the clock runs";
+        EXPECT_TRUE(WaitFor([&] { return !p.positions.empty() && p.positions.back() > 1000000; }, 2));
         p.player.Close(true);
-        EXPECT_GT(clock, 1.0) << "the clock runs";
-        EXPECT_GT(p.positions.back(), 1000000);
 
         const std::vector<char> raw = ReadFile(scratch / "device.raw");
         const std::vector<int16_t> written = Samples(raw.data(), raw.size());
