@@ -482,10 +482,17 @@ void TCustomPlayer::ReportPosition(TPlayback& playback)
         position = duration;
         atEnd = true;
     }
-    if (!m_positionReported || std::llabs(position - m_reportedPosition) > 10000 ||
-        (atEnd && position != m_reportedPosition)) {
+    // Between two seeks the position only moves on. The picture clock runs on from the last
+    // picture shown, so on a busy machine, where the next picture comes late, it overtakes that
+    // picture's time and would step back when it is shown: such positions are not reported
+    // until the clock is past the last one reported. The first position after a seek is
+    // reported whatever it is.
+    const bool sameSeek = m_positionReported && seekSerial == m_reportedSeekSerial;
+    const bool moved = position - m_reportedPosition > 10000 || (atEnd && position > m_reportedPosition);
+    if (!sameSeek || moved) {
         m_positionReported = true;
         m_reportedPosition = position;
+        m_reportedSeekSerial = seekSerial;
         bool post;
         {
             std::lock_guard handlers(m_handlerMutex);

@@ -218,6 +218,7 @@ private:
     std::mutex m_positionMutex;
     bool m_positionReported = false;
     int64_t m_reportedPosition = 0;
+    uint32_t m_reportedSeekSerial = 0;  // the seek the reported position belongs to
 
     mutable std::mutex m_errorMutex;
     std::string m_lastErrorText;  // protected by m_errorMutex
