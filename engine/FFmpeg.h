@@ -211,6 +211,8 @@ private:
     // Audio path (AudioOutput.cpp)
     void ApplyVolume(AVFrame& frame) const;
     void DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVFrame& frame);
+    // Makes the conversion to the encoder's format for the frame's format (none when they match).
+    void RebuildAudioConversion(TOutputStream& ost, const TInputStream& ist, const AVFrame& frame);
     void QueueSamples(TOutputStream& ost, const uint8_t* const* samples, int count);
     void EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, bool draining);
 

@@ -230,7 +230,7 @@ void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost,
         if (!ost.fifo)
             throw FFmpegException("av_fifo_alloc fail");
         ost.convertBuffer = SampleBuffer(encoder->sample_fmt, encoder->ch_layout.nb_channels);
-        ost.audioResample = encoder->sample_rate != decoder->sample_rate || m_opt.audioSyncMethod > 1;
+        ost.driftCompensation = m_opt.audioSyncMethod > 1;
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         break;
