@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,8 @@ private:
     void NewVideoStream(OutputFile& file);
     void NewAudioStream(OutputFile& file);
     void NewSubtitleStream(OutputFile& file);
+    // The input stream (file, stream) that a new subtitle stream of `file` will be made from.
+    std::optional<std::pair<int, int>> PredictSubtitleSource(const OutputFile& file) const;
     OutputStreamSettings& AddStream(OutputFile& file, AVMediaType type,
                                     std::vector<std::string>& pendingFilters);
     void CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAudio, bool& hasSubtitle) const;

@@ -241,7 +241,7 @@ int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AV
         return 0;
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts)
-        if (ost.sourceIndex == sourceIndex && ost.encodingNeeded)
+        if (ost.sourceIndex == sourceIndex && ost.encodingNeeded && !ost.subtitlesGivenUp)
             DoSubtitleOut(run, ost, ist, subtitle, packet.pts);
     return 0;
 }
@@ -269,8 +269,15 @@ void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputS
         if (pass == 1)
             subtitle.num_rects = 0;
         const int size = avcodec_encode_subtitle(encoder, m_subtitleBuffer.data(), kSubtitleBufferSize, &subtitle);
-        if (size < 0)
-            throw FFmpegException("Subtitle encoding failed");
+        if (size < 0) {
+            if (m_opt.exitOnError)
+                throw FFmpegException("Subtitle encoding failed");
+            // The pictures and the sound go on; the stream keeps the subtitles made so far.
+            LogF(llWarning, "Subtitle encoding failed: no further subtitles for output stream #%d.%d", ost.fileIndex,
+                 ost.index);
+            ost.subtitlesGivenUp = true;
+            return;
+        }
         AVPacketPtr output = MakePacket();
         if (av_new_packet(output.get(), size) < 0)
             throw FFmpegException("Subtitle encoding failed");

@@ -183,10 +183,12 @@ struct TOutputStream {
     bool driftCompensation = false;       // a resampler is kept even for matching formats
     SwrContextPtr resampler;              // none while frames match the encoder's format
     AudioFrameFormat conversionInput;     // what the conversion was made for
+    bool soundEncoded = false;            // a frame went to the encoder
     AVAudioFifoPtr fifo;                  // converted samples not yet encoded
     SampleBuffer convertBuffer;           // the resampler's output
     std::unique_ptr<AmrNbEncoder> amrNb;  // in place of a library encoder
     bool encoderFlushed = false;
+    bool subtitlesGivenUp = false;        // its subtitles failed: the stream stays empty
     AVPictureType pictureType = AV_PICTURE_TYPE_NONE;  // of the last encoded picture
 
     std::FILE* statsLog = nullptr;        // two-pass statistics written in pass 1 (a run log)

@@ -126,7 +126,12 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
     for (size_t n = 0; n < run.osts.size(); ++n) {
         TOutputStream& ost = run.osts[n];
         const AVMediaType type = ost.codec->codec_type;
-        if (!m_streamMaps.empty()) {
+        if (m_streamMaps.empty() && ost.settings->sourceFile >= 0 &&
+            ost.settings->sourceFile < static_cast<int>(run.files.size()) &&
+            ost.settings->sourceStream < run.files[ost.settings->sourceFile].nbStreams) {
+            // Chosen when the stream was planned, so that it is the stream the plan was made for.
+            ost.sourceIndex = ost.syncIndex = run.files[ost.settings->sourceFile].istIndex + ost.settings->sourceStream;
+        } else if (!m_streamMaps.empty()) {
             const TStreamMap& map = m_streamMaps[n];
             ost.sourceIndex = run.files[map.fileIndex].istIndex + map.streamIndex;
             const AVMediaType sourceType = run.ists[ost.sourceIndex].st->codecpar->codec_type;
@@ -358,6 +363,15 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         TLibraryErrorCapture reason;
         if (const int result = avcodec_open2(ost.codec, encoder, nullptr); result < 0) {
             lock.unlock();
+            if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE && !m_opt.exitOnError) {
+                // The pictures and the sound go on without the subtitles.
+                LogF(llWarning, "Subtitles of output stream #%d.%d are left out: %s cannot start (%s)", ost.fileIndex,
+                     ost.index, encoder->name,
+                     reason.Text().empty() ? ErrorCodeText(result).c_str() : reason.Text().c_str());
+                ost.subtitlesGivenUp = true;
+                avcodec_parameters_from_context(ost.st->codecpar, ost.codec);
+                continue;
+            }
             PrintStreamMapping(run);
             throw FFmpegException(EncoderOpenFailure(ost, reason.Text().empty() ? encoder->name + std::string(": ") +
                                                                                    ErrorCodeText(result)
