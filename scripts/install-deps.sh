@@ -19,6 +19,10 @@ packages=(
   libgtest-dev ffmpeg
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
+  # fuzz targets: clang with libFuzzer, the sanitizer runtimes and the symbolizer for their
+  # reports, all of one version (16: clang-14 lacks what the standard library's
+  # std::source_location needs)
+  clang-16 libfuzzer-16-dev libclang-rt-16-dev llvm-16
 )
 
 missing=()
