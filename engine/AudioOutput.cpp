@@ -39,6 +39,16 @@ void ScaleFloatSamples(Sample* samples, size_t count, int volume)
 // The engine's own encoders have no library codec; they take whole frames, the last padded.
 int Capabilities(const AVCodecContext* encoder) { return encoder->codec ? encoder->codec->capabilities : 0; }
 
+// Converted samples not yet encoded: those in the FIFO and those the resampler holds back (its
+// delay, which moves into the FIFO when a change of the input's format drains it).
+int64_t PendingSamples(const TOutputStream& ost)
+{
+    int64_t pending = av_audio_fifo_size(ost.fifo.get());
+    if (ost.resampler)
+        pending += swr_get_delay(ost.resampler.get(), ost.codec->sample_rate);
+    return pending;
+}
+
 bool FrameBased(const AVCodecContext* encoder)
 {
     return encoder->frame_size > 1 && !(Capabilities(encoder) & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
@@ -121,7 +131,7 @@ void TCustomFFmpeg::DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     if (m_opt.audioSyncMethod) {
         const TInputStream& sync = run.ists[ost.syncIndex];
         const double syncIpts = (sync.pts - m_opt.startTime) / 1000000.0;
-        const int fifoSamples = av_audio_fifo_size(ost.fifo.get());
+        const int64_t fifoSamples = PendingSamples(ost);
         const double delta = syncIpts * encoderRate - ost.syncOpts - fifoSamples;
         const auto sampleDelta = static_cast<int64_t>(delta * decoderRate / encoderRate);
         if (std::fabs(delta) > 50) {
@@ -158,8 +168,11 @@ void TCustomFFmpeg::DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStre
             }
         }
     } else {
-        ost.syncOpts = std::llrint((ist.pts - m_opt.startTime) / 1000000.0 * encoderRate) -
-                       av_audio_fifo_size(ost.fifo.get());
+        const int64_t following = std::llrint((ist.pts - m_opt.startTime) / 1000000.0 * encoderRate) - PendingSamples(ost);
+        // Following the input clock never goes back over sound already encoded: inputs whose
+        // times overlap by a few milliseconds (a splice, a change of rate) would otherwise make
+        // packets overlap.
+        ost.syncOpts = ost.soundEncoded ? std::max(following, ost.syncOpts) : following;
     }
 
     if (silence > 0) {
@@ -236,6 +249,7 @@ void TCustomFFmpeg::EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, boo
         frame->pts = ost.syncOpts;
         EncodeFrame(run, ost, frame.get());
         ost.syncOpts += frame->nb_samples;
+        ost.soundEncoded = true;
     }
 }
 
