@@ -4,10 +4,10 @@ namespace vantrel {
 
 void TEvent::Set()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
-    }
+    // Notified under the lock: a waiter may destroy the event as soon as its wait returns, and
+    // it cannot return before the lock is released.
+    std::lock_guard lock(m_mutex);
+    m_set = true;
     m_changed.notify_all();
 }
 

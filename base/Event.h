@@ -1,4 +1,5 @@
-// TEvent: a manual-reset event (set, reset, wait with or without a time limit).
+// TEvent: a manual-reset event (set, reset, wait with or without a time limit). A thread that
+// returns from a wait may destroy the event at once.
 #pragma once
 
 #include <chrono>

@@ -16,6 +16,7 @@ struct QueuedCall {
     std::function<void()> call;
     std::exception_ptr error;
     bool done = false;
+    bool posted = false;  // nobody waits for it
 };
 
 struct CallQueue {
@@ -50,15 +51,11 @@ bool IsMainThread()
     return Queue().mainThread == std::this_thread::get_id();
 }
 
-void SyncCall(const std::function<void()>& call)
+namespace {
+
+void Enqueue(const std::shared_ptr<QueuedCall>& item)
 {
-    if (IsMainThread()) {
-        call();
-        return;
-    }
     CallQueue& queue = Queue();
-    auto item = std::make_shared<QueuedCall>();
-    item->call = call;
     std::function<void()> wakeUp;
     {
         std::lock_guard lock(queue.mutex);
@@ -68,10 +65,39 @@ void SyncCall(const std::function<void()>& call)
     queue.changed.notify_all();
     if (wakeUp)
         wakeUp();
+}
+
+}  // namespace
+
+void SyncCall(const std::function<void()>& call)
+{
+    if (IsMainThread()) {
+        call();
+        return;
+    }
+    CallQueue& queue = Queue();
+    auto item = std::make_shared<QueuedCall>();
+    item->call = call;
+    Enqueue(item);
     std::unique_lock lock(queue.mutex);
     queue.changed.wait(lock, [&] { return item->done; });
     if (item->error)
         std::rethrow_exception(item->error);
+}
+
+void PostCall(std::function<void()> call)
+{
+    if (IsMainThread()) {
+        try {
+            call();
+        } catch (...) {
+        }
+        return;
+    }
+    auto item = std::make_shared<QueuedCall>();
+    item->call = std::move(call);
+    item->posted = true;
+    Enqueue(item);
 }
 
 bool CheckSynchronize(std::chrono::milliseconds timeout)
@@ -88,8 +114,10 @@ bool CheckSynchronize(std::chrono::milliseconds timeout)
         try {
             item->call();
         } catch (...) {
-            item->error = std::current_exception();
+            if (!item->posted)
+                item->error = std::current_exception();
         }
+        item->call = nullptr;  // what the call holds goes here, in the main thread
         lock.lock();
         item->done = true;
         ran = true;

@@ -22,6 +22,18 @@ make_hd_source() {
   echo "$file"
 }
 
+# The same as 1080i (interlaced coding, top field first), as AVCHD camcorders record it.
+make_hdi_source() {
+  local seconds=$1 file="$media/hdi_${1}s.mts"
+  if [ ! -s "$file" ]; then
+    ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$seconds" \
+      -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$seconds" \
+      -c:v libx264 -preset veryfast -flags +ildct+ilme -x264-params tff=1 -b:v 8M -pix_fmt yuv420p \
+      -c:a ac3 -b:a 192k -f mpegts "$file"
+  fi
+  echo "$file"
+}
+
 # measure NAME COMMAND...: runs the command once, appends "wall_seconds peak_kb" to $results/NAME.
 measure() {
   local name=$1; shift

@@ -1,5 +1,7 @@
 #include "conversion/DoTerminateThreads.h"
 
+#include "base/MainThread.h"
+
 #include <algorithm>
 
 namespace vantrel {
@@ -51,8 +53,13 @@ void TDoTerminateThreads::JoinAll()
         std::lock_guard lock(m_mutex);
         deliveries.swap(m_deliveries);
     }
-    for (Delivery& delivery : deliveries)
+    // A handler may wait for the main thread (a window's handler marshals its work there): in
+    // the main thread, wait serving the queue until the thread has left it.
+    for (Delivery& delivery : deliveries) {
+        if (delivery.thread.get_id() != std::this_thread::get_id())
+            WaitServingMainThread(*delivery.done);
         Join(delivery);
+    }
 }
 
 void TDoTerminateThreads::Join(Delivery& delivery)

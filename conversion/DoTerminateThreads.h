@@ -30,7 +30,8 @@ public:
     void Deliver(TVCLTerminateEvent handler, TFFBaseComponent* sender, TTerminateInfo info);
     // The same, after every delivery started before it has returned.
     void DeliverLast(TVCLTerminateEvent handler, TFFBaseComponent* sender, TTerminateInfo info);
-    // Waits for every delivery; a delivery thread calling this leaves itself running.
+    // Waits for every delivery, in the main thread serving its queue meanwhile; a delivery
+    // thread calling this leaves itself running.
     void JoinAll();
 
 private:

@@ -12,7 +12,9 @@ namespace vantrel {
 
 TCustomFFmpegVCL::TCustomFFmpegVCL(TFFBaseComponent* owner) : TFFBaseComponent(owner) {}
 
-TCustomFFmpegVCL::~TCustomFFmpegVCL()
+TCustomFFmpegVCL::~TCustomFFmpegVCL() { StopAndFreeTasks(); }
+
+void TCustomFFmpegVCL::StopAndFreeTasks()
 {
     // A run still going is stopped first, so that its tasks end in order and every
     // notification it owes is out before the tasks are freed.

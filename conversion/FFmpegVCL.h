@@ -102,6 +102,11 @@ protected:
     virtual int StartNextTask();
     // The final notification of a run; called under the terminate lock.
     void DoAllTerminated();
+    // Stops a run that is still going (waiting for it, serving the main thread), frees the tasks
+    // and waits for the terminate notifications still being delivered. The destructors call it;
+    // a class that overrides the Do... operations calls it first in its own destructor, because
+    // the workers call those operations until the run has stopped.
+    void StopAndFreeTasks();
     // Throws std::logic_error "Cannot <operation> while working." during a run.
     void CheckNotWorking(const char* operation) const;
 
@@ -151,6 +156,7 @@ private:
 class TFFmpegVCL : public TCustomFFmpegVCL {
 public:
     using TCustomFFmpegVCL::TCustomFFmpegVCL;
+    ~TFFmpegVCL() override { StopAndFreeTasks(); }
 
     using TCustomFFmpegVCL::Preview;
     using TCustomFFmpegVCL::SetPreview;

@@ -8,7 +8,6 @@
 
 #include "base/Bitmap.h"
 #include "base/MainThread.h"
-#include "base/MainThread.h"
 
 #include <exception>
 

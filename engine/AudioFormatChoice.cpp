@@ -200,7 +200,6 @@ TEncoderOffer OfferOf(const AVCodec* encoder, int64_t bitRate)
         offer.sampleFormats.push_back(*f);
     offer.opensWith = [encoder, bitRate](const AVChannelLayout& layout, int sampleRate, AVSampleFormat format) {
         const TLibraryErrorCapture quiet(true);  // a refusal here is an answer, not an error
-        std::lock_guard lock(CodecLock());      // held until the trial context is freed
         AVCodecContextPtr trial(avcodec_alloc_context3(encoder));
         if (!trial)
             return false;

@@ -14,9 +14,11 @@ void TConvertThread::Resume()
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable())
         return;
-    m_thread = std::thread([this] {
-        ApplyThreadPriority(m_priority);
-        m_body();
+    // The thread owns its body: a body that frees this object (a handler that frees its job)
+    // still runs to its end.
+    m_thread = std::thread([body = std::move(m_body), priority = m_priority] {
+        ApplyThreadPriority(priority);
+        body();
     });
 }
 

@@ -1,4 +1,7 @@
 // TConvertThread: the worker thread of one job; created suspended, started by Resume.
+//
+// Destroying it joins the thread, or detaches it when the destruction runs on the thread itself
+// (its body freed the job that owns it); the body then runs to its end on its own.
 #pragma once
 
 #include "base/ThreadPriority.h"
@@ -23,7 +26,7 @@ public:
     bool IsCurrentThread() const;
 
 private:
-    std::function<void()> m_body;
+    std::function<void()> m_body;  // moved into the thread by Resume
     TThreadPriority m_priority;
     mutable std::mutex m_mutex;  // protects m_thread
     std::thread m_thread;

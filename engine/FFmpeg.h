@@ -166,6 +166,8 @@ private:
     // is removed. Raises what failed.
     void CommitOutputs();
     void WaitWhilePaused();
+    // Waits (serving the main thread) until the thread has left its body, then joins it.
+    static void JoinThread(std::unique_ptr<TConvertThread>& thread, TEvent& leftBody);
     template <typename Step> void RunStep(Step&& step);
 
     // Transcode (MainLoop.cpp)
@@ -206,7 +208,7 @@ private:
     void FlushEncoders(TranscodeRun& run, TInputStream& ist);
     void WritePacket(TranscodeRun& run, TOutputStream& ost, AVPacket* packet);
     int DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet);
-    void DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVSubtitle& subtitle,
+    void DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVSubtitle& decoded,
                        int64_t packetPts);
 
     // Audio path (AudioOutput.cpp)
@@ -308,8 +310,10 @@ private:
     std::vector<AVCodecContext*> m_openedEncoders;
     std::vector<AVCodecContext*> m_openedDecoders;
 
-    TEvent m_idleEvent{true};
-    TEvent m_terminateEvent{true};
+    // Set when the worker (or the terminate thread) has left its body. Shared with the thread,
+    // which sets it after the job may have been freed by its own terminate handler.
+    std::shared_ptr<TEvent> m_idleEvent = std::make_shared<TEvent>(true);
+    std::shared_ptr<TEvent> m_terminateEvent = std::make_shared<TEvent>(true);
 
     // --- Worker threads, guarded by m_threadMutex.
     std::mutex m_threadMutex;

@@ -25,19 +25,27 @@ TCustomFFmpeg::TCustomFFmpeg(int maxFiles) : m_maxFiles(maxFiles)
 TCustomFFmpeg::~TCustomFFmpeg()
 {
     Stop(true);
-    {
-        std::lock_guard lock(m_threadMutex);
-        if (m_terminateThread)
-            m_terminateThread->Join();
-    }
-    m_terminateEvent.Wait();
+    std::unique_ptr<TConvertThread> terminateThread;
     std::unique_ptr<TConvertThread> worker;
     {
         std::lock_guard lock(m_threadMutex);
+        terminateThread = std::move(m_terminateThread);
         worker = std::move(m_thread);
     }
-    worker.reset();  // joins
+    // Neither lock nor plain wait here: the threads may be in a handler that waits for the main
+    // thread, and the terminate thread needs m_threadMutex in Finish.
+    JoinThread(terminateThread, *m_terminateEvent);
+    JoinThread(worker, *m_idleEvent);
     Cleanup();
+}
+
+void TCustomFFmpeg::JoinThread(std::unique_ptr<TConvertThread>& thread, TEvent& leftBody)
+{
+    if (!thread)
+        return;
+    if (thread->Started() && !thread->IsCurrentThread())
+        WaitServingMainThread(leftBody);
+    thread.reset();  // joins at once; a thread freeing its own job detaches
 }
 
 void TCustomFFmpeg::ResetOptions()
@@ -62,7 +70,7 @@ void TCustomFFmpeg::Reset()
             worker = std::move(m_thread);
             m_activeThread = nullptr;
         }
-        worker.reset();
+        JoinThread(worker, *m_idleEvent);
     }
     Cleanup();
     ResetOptions();
@@ -125,11 +133,13 @@ TConvertThread* TCustomFFmpeg::Start(bool inThread, TThreadPriority priority)
         return nullptr;
     }
     std::lock_guard lock(m_threadMutex);
-    m_idleEvent.Reset();
+    // The worker touches nothing of the job after Run: its terminate handler may free the job.
+    std::shared_ptr<TEvent> idle = m_idleEvent;
+    idle->Reset();
     m_thread = std::make_unique<TConvertThread>(
-        [this] {
+        [this, idle] {
             Run();
-            m_idleEvent.Set();
+            idle->Set();
         },
         priority);
     m_activeThread = m_thread.get();
@@ -166,8 +176,9 @@ void TCustomFFmpeg::Finish()
         std::lock_guard lock(m_threadMutex);
         m_activeThread = nullptr;
     }
-    if (OnTerminate)
-        OnTerminate(this);
+    // The handler may free the job: it is called through a copy, and nothing follows it.
+    if (const TTerminateEvent handler = OnTerminate)
+        handler(this);
 }
 
 void TCustomFFmpeg::Stop(bool wait)
@@ -193,7 +204,7 @@ void TCustomFFmpeg::Stop(bool wait)
         if (m_thread && m_thread->IsCurrentThread())
             return;
     }
-    WaitServingMainThread(m_idleEvent);
+    WaitServingMainThread(*m_idleEvent);
 }
 
 void TCustomFFmpeg::Terminate(bool wait)
@@ -207,19 +218,21 @@ void TCustomFFmpeg::Terminate(bool wait)
     {
         std::lock_guard lock(m_threadMutex);
         if (!m_terminateThread) {
-            // Delivers OnTerminate for a job that was cancelled before it ran.
-            m_terminateEvent.Reset();
+            // Delivers OnTerminate for a job that was cancelled before it ran; like the worker it
+            // touches nothing of the job after Finish.
+            std::shared_ptr<TEvent> done = m_terminateEvent;
+            done->Reset();
             m_terminateThread = std::make_unique<TConvertThread>(
-                [this] {
+                [this, done] {
                     RunStep([this] { Finish(); });
-                    m_terminateEvent.Set();
+                    done->Set();
                 },
                 tpNormal);
             m_terminateThread->Resume();
         }
     }
     if (wait)
-        WaitServingMainThread(m_terminateEvent);
+        WaitServingMainThread(*m_terminateEvent);
 }
 
 void TCustomFFmpeg::Pause()
@@ -248,7 +261,6 @@ void TCustomFFmpeg::WaitWhilePaused()
 
 void TCustomFFmpeg::CloseOpenedCodecs()
 {
-    std::lock_guard lock(CodecLock());
     for (AVCodecContext* encoder : m_openedEncoders) {
         av_freep(&encoder->stats_in);
         avcodec_close(encoder);

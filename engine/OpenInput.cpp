@@ -116,10 +116,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
         m_opt.optProgramId = 0;
     }
 
-    {
-        std::lock_guard lock(CodecLock());
-        result = avformat_find_stream_info(context, nullptr);
-    }
+    result = avformat_find_stream_info(context, nullptr);
     if (result < 0 && m_opt.verbose >= 0) {
         const std::string message = fileName + ": could not find codec parameters";
         Log(llVerbose, message);

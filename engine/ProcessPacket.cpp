@@ -246,8 +246,8 @@ int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AV
     return 0;
 }
 
-void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVSubtitle& subtitle,
-                                  int64_t packetPts)
+void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist,
+                                  const AVSubtitle& decoded, int64_t packetPts)
 {
     constexpr int kSubtitleBufferSize = 1024 * 1024;
     if (packetPts == AV_NOPTS_VALUE) {
@@ -259,6 +259,10 @@ void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputS
     if (m_subtitleBuffer.empty())
         m_subtitleBuffer.resize(kSubtitleBufferSize);
     AVCodecContext* encoder = ost.codec;
+    // Each output encodes its own copy of the header: the times and the rectangle count change
+    // below, and the next output (and avsubtitle_free) need the decoded ones. The rectangles
+    // themselves stay the decoded subtitle's.
+    AVSubtitle subtitle = decoded;
     // DVB subtitles are encoded twice: once to show them and once to clear them.
     const int passes = encoder->codec_id == AV_CODEC_ID_DVB_SUBTITLE ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {

@@ -16,13 +16,6 @@
 namespace vantrel {
 namespace {
 
-
-const char* TypeName(AVMediaType type)
-{
-    static const char* const kNames[] = {"Video", "Audio", "Data", "Subtitle", "Attachment"};
-    return type >= 0 && type < 5 ? kNames[type] : "Unknown";
-}
-
 // How likely the stream is the one a viewer wants: the library's pick for its file wins.
 int StreamPreference(AVFormatContext* context, AVStream* stream)
 {
@@ -36,7 +29,7 @@ std::string EncoderOpenFailure(const TOutputStream& ost, const std::string& reas
     return Format("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect parameters such as "
                   "bit_rate, rate, width or height. Please check error log message to find out more detail "
                   "information.",
-                  ost.fileIndex, ost.index, TypeName(ost.codec->codec_type)) +
+                  ost.fileIndex, ost.index, MediaTypeName(ost.codec->codec_type).c_str()) +
            " (" + reason + ")";
 }
 
@@ -138,7 +131,7 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
             if (sourceType != type) {
                 av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->FileName().c_str(), 1);
                 throw FFmpegException(Format("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)",
-                                             map.fileIndex, map.streamIndex, TypeName(sourceType), ost.fileIndex,
+                                             map.fileIndex, map.streamIndex, MediaTypeName(sourceType).c_str(), ost.fileIndex,
                                              ost.index, MediaTypeName(type).c_str()));
             }
             ost.syncIndex = run.files[map.syncFileIndex].istIndex + map.syncStreamIndex;
@@ -167,7 +160,7 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
             if (best < 0) {
                 av_dump_format(ost.file->Context(), ost.fileIndex, ost.file->FileName().c_str(), 1);
                 throw FFmpegException(Format("Could not find input stream matching output stream #%d.%d (%s)",
-                                             ost.fileIndex, ost.index, TypeName(type)));
+                                             ost.fileIndex, ost.index, MediaTypeName(type).c_str()));
             }
             ost.sourceIndex = best;
             ost.syncIndex = best;
@@ -345,7 +338,8 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
             continue;
         }
         const AVCodec* encoder = ost.forcedEncoder ? ost.forcedEncoder : avcodec_find_encoder(ost.codec->codec_id);
-        const char* type = TypeName(ost.codec->codec_type);
+        const std::string typeName = MediaTypeName(ost.codec->codec_type);
+        const char* type = typeName.c_str();
         if (!encoder) {
             PrintStreamMapping(run);
             const std::string message = Format("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
@@ -356,13 +350,11 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE)
             PrepareSubtitleEncoder(run, ost);
         LimitPacketSizeForContainer(ost);
-        std::unique_lock lock(CodecLock());
         if (m_joinMode)
             ost.savedCodecId = ost.codec->codec_id;
         // The library's reason goes into the one message that reports the failure.
         TLibraryErrorCapture reason;
         if (const int result = avcodec_open2(ost.codec, encoder, nullptr); result < 0) {
-            lock.unlock();
             if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE && !m_opt.exitOnError) {
                 // The pictures and the sound go on without the subtitles.
                 LogF(llWarning, "Subtitles of output stream #%d.%d are left out: %s cannot start (%s)", ost.fileIndex,
@@ -444,13 +436,13 @@ void TCustomFFmpeg::OpenDecoder(TranscodeRun& run, TInputStream& ist)
         return;
     {
         const AVCodec* decoder = ist.forcedDecoder ? ist.forcedDecoder : avcodec_find_decoder(ist.decoder->codec_id);
-        const char* type = TypeName(ist.decoder->codec_type);
+        const std::string typeName = MediaTypeName(ist.decoder->codec_type);
+        const char* type = typeName.c_str();
         if (!decoder) {
             PrintStreamMapping(run);
             throw FFmpegException(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
                                          ist.decoder->codec_id, ist.fileIndex, ist.index, type));
         }
-        std::lock_guard lock(CodecLock());
         if (avcodec_open2(ist.decoder, decoder, nullptr) < 0) {
             PrintStreamMapping(run);
             throw FFmpegException(
@@ -565,10 +557,11 @@ void TCustomFFmpeg::PrintStreamMapping(TranscodeRun& run)
     for (const TOutputStream& ost : run.osts) {
         const TInputStream& source = run.ists[ost.sourceIndex];
         std::string line = Format("  Stream #%d.%d -> #%d.%d (%s)", source.fileIndex, source.index,
-                                  m_joinMode ? 0 : ost.fileIndex, ost.index, TypeName(ost.codec->codec_type));
+                                  m_joinMode ? 0 : ost.fileIndex, ost.index, MediaTypeName(ost.codec->codec_type).c_str());
         if (ost.syncIndex != ost.sourceIndex) {
             const TInputStream& sync = run.ists[ost.syncIndex];
-            line += Format(" [sync #%d.%d (%s)]", sync.fileIndex, sync.index, TypeName(sync.st->codecpar->codec_type));
+            line += Format(" [sync #%d.%d (%s)]", sync.fileIndex, sync.index,
+                           MediaTypeName(sync.st->codecpar->codec_type).c_str());
         }
         Log(llVerbose, line);
     }
@@ -576,7 +569,6 @@ void TCustomFFmpeg::PrintStreamMapping(TranscodeRun& run)
 
 void TCustomFFmpeg::CloseRunCodecs(TranscodeRun& run)
 {
-    std::lock_guard lock(CodecLock());
     const size_t count = m_joinMode ? run.groupSize : run.osts.size();
     for (size_t n = 0; n < count; ++n) {
         AVCodecContext* codec = run.osts[n].codec;

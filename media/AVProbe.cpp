@@ -123,15 +123,8 @@ bool TCustomAVProbe::LoadFile(const std::string& fileName, const std::string& fo
         return false;
     }
     AVInputContextPtr opened(context);
-    int result;
-    {
-        std::lock_guard lock(CodecLock());
-        result = avformat_find_stream_info(opened.get(), nullptr);
-    }
-    if (result < 0) {
+    if (avformat_find_stream_info(opened.get(), nullptr) < 0) {
         m_lastErrorText = fileName + ": could not find codec parameters";
-        std::lock_guard lock(CodecLock());
-        opened.reset();
         return false;
     }
 
@@ -156,9 +149,7 @@ void TCustomAVProbe::Close()
     m_forcedFormat.clear();
     if (m_context) {
         if (m_ownsContext) {
-            // Closing frees the stream's codec contexts.
-            std::lock_guard lock(CodecLock());
-            AVInputContextPtr owned(m_context);
+            AVInputContextPtr owned(m_context);  // closes the file
         }
         m_context = nullptr;
         m_ownsContext = false;

@@ -181,10 +181,4 @@ TFFmpegLoader& FFLoader()
     return loader;
 }
 
-std::recursive_mutex& CodecLock()
-{
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 }  // namespace vantrel

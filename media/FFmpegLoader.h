@@ -1,4 +1,4 @@
-// TFFmpegLoader: which media library sets are usable, their after-load steps, and the codec lock.
+// TFFmpegLoader: which media library sets are usable, and their after-load steps.
 //
 // The libraries are linked when Vantrel is built, so "loading" a library binds nothing: it
 // checks that the library is present in the process, runs the steps that must follow its load
@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace vantrel {
@@ -63,9 +62,11 @@ private:
 // The process-wide loader.
 TFFmpegLoader& FFLoader();
 
-// Held around every codec open and close and every stream probe, in every thread: those
-// library calls must not run concurrently. Recursive, because an open may probe.
-std::recursive_mutex& CodecLock();
+// There is no codec lock of ours. The libraries this was first built for had to be kept from
+// opening, closing and probing concurrently; libavcodec 5.x serialises by itself the
+// initialisation of every codec not marked safe for it (its own lock inside avcodec_open2), and
+// contexts that are not shared need no lock. A lock of ours around those calls would only add
+// deadlocks: an encoder logs while it opens, and probing runs in the main thread.
 
 // Shorthand for the common check.
 inline bool FFmpegLibrariesLoaded() { return FFLoader().LibrarySetLoaded(FFmpegLibrarySet); }

@@ -3,6 +3,7 @@
 #include "media/FFmpegLoader.h"
 #include "media/LogList.h"
 #include "base/Format.h"
+#include "base/CBoundary.h"
 #include "base/MainThread.h"
 
 extern "C" {
@@ -110,8 +111,8 @@ std::string ObjectName(void* object)
     return name ? name : "";
 }
 
-// Each delivery runs in this thread's handler depth; nested deliveries (a handler that logs)
-// must not wait for the delivery lock that their own outer delivery holds.
+// Deliveries nest when a handler logs: the nested one must not wait for the delivery lock that
+// its own outer delivery holds.
 thread_local int t_handlerDepth = 0;
 
 struct HandlerDepth {
@@ -127,49 +128,90 @@ struct TFFLogger::Impl {
     TLogLevel level = llInfo;
     bool mainThread = true;
     TLogEvent onLog;
+    uint64_t handlerGeneration = 0;  // changes with every SetOnLog
+    TFFBaseComponent* owner = nullptr;  // the sender of every line; null once the logger is gone
 
-    // Serialises deliveries from their start to the end of the handler. A worker holding it may
-    // be waiting in SyncCall for the main thread, so the main thread never blocks on it: it
-    // serves queued calls until the lock is free.
+    // Serialises deliveries from their start to the end of the handler. A handler may wait for
+    // the main thread while it holds it, so the main thread takes it serving its queue.
     std::mutex delivery;
 
-    void LockDelivery()
+    // Runs the handler; what it raises is logged once through it and dropped.
+    static void CallHandler(const TLogEvent& handler, TFFBaseComponent* sender, uint32_t threadId, TLogLevel level,
+                            const std::string& message) noexcept
     {
-        if (!IsMainThread()) {
-            delivery.lock();
-            return;
-        }
-        while (!delivery.try_lock())
-            CheckSynchronize(std::chrono::milliseconds(1));
+        HandlerDepth depth;
+        GuardCallback([&] { handler(sender, threadId, level, message); },
+                      [&](const std::exception_ptr& error) {
+                          handler(sender, threadId, llError, "Error occurs OnLog: " + ExceptionText(error));
+                      });
     }
 
-    // Called by the libraries in whichever thread logs.
-    static void LibraryCallback(void* object, int level, const char* format, va_list args)
+    // One delivery, serialised with every other (a nested one runs inside its outer delivery).
+    void Raise(const TLogEvent& handler, TFFBaseComponent* sender, uint32_t threadId, TLogLevel level,
+               const std::string& message)
     {
-        LoggerUnit& unit = Unit();
-        if (TLibraryErrorCapture::Intercept(object, level, format, args))
+        if (t_handlerDepth > 0) {
+            CallHandler(handler, sender, threadId, level, message);
             return;
-        if (level > unit.libraryThreshold.load(std::memory_order_relaxed))
-            return;
-        char message[kLibraryMessageSize] = {};
-        std::vsnprintf(message, sizeof message, format, args);
-        const uint32_t threadId = CurrentThreadId();
-        for (const std::string& line : unit.lines.Append(threadId, ObjectPrefix(object), message))
-            FFLogger().Deliver(threadId, LogLevelFromLibrary(level), line);
+        }
+        auto lock = LockServingMainThread(delivery);
+        CallHandler(handler, sender, threadId, level, message);
+    }
+
+    // A line posted to the main thread; dropped when the handler was replaced meanwhile.
+    void RaisePosted(uint64_t generation, uint32_t threadId, TLogLevel lineLevel, const std::string& message)
+    {
+        TLogEvent handler;
+        TFFBaseComponent* sender;
+        {
+            std::lock_guard lock(mutex);
+            if (!owner || generation != handlerGeneration)
+                return;
+            handler = onLog;
+            sender = owner;
+        }
+        if (handler)
+            Raise(handler, sender, threadId, lineLevel, message);
+    }
+
+    // Called by the libraries in whichever thread logs, possibly under their own locks: it
+    // never waits for the main thread and nothing unwinds out of it.
+    static void LibraryCallback(void* object, int level, const char* format, va_list args) noexcept
+    {
+        GuardCallback(
+            [&] {
+                LoggerUnit& unit = Unit();
+                // A caller that reports the library's reason itself holds the thread's errors back.
+                if (TLibraryErrorCapture::Intercept(object, level, format, args))
+                    return;
+                if (level > unit.libraryThreshold.load(std::memory_order_relaxed))
+                    return;
+                char message[kLibraryMessageSize] = {};
+                std::vsnprintf(message, sizeof message, format, args);
+                const uint32_t threadId = CurrentThreadId();
+                for (const std::string& line : unit.lines.Append(threadId, ObjectPrefix(object), message))
+                    FFLogger().Deliver(threadId, LogLevelFromLibrary(level), line);
+            },
+            [](const std::exception_ptr&) {});  // out of memory while formatting: the line is lost
     }
 };
 
-TFFLogger::TFFLogger(TFFBaseComponent* owner) : TFFBaseComponent(owner), m_impl(std::make_unique<Impl>())
+TFFLogger::TFFLogger(TFFBaseComponent* owner) : TFFBaseComponent(owner), m_impl(std::make_shared<Impl>())
 {
     LoggerUnit& unit = Unit();
     std::lock_guard lock(unit.mutex);
     Assert(unit.instance == nullptr, "Allow creating only one instance of TFFLogger.");
     m_impl->level = LogLevelFromLibrary(unit.libraryThreshold);
+    m_impl->owner = this;
     unit.instance = this;
 }
 
 TFFLogger::~TFFLogger()
 {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->owner = nullptr;  // lines still queued for the main thread are dropped
+    }
     LoggerUnit& unit = Unit();
     std::lock_guard lock(unit.mutex);
     if (unit.instance == this)
@@ -229,34 +271,31 @@ void TFFLogger::SetOnLog(TLogEvent handler)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->onLog = std::move(handler);
+    ++m_impl->handlerGeneration;
 }
 
 void TFFLogger::Deliver(uint32_t threadId, TLogLevel level, const std::string& message)
 {
     TLogEvent handler;
     bool inMainThread;
+    uint64_t generation;
     {
         std::lock_guard lock(m_impl->mutex);
         handler = m_impl->onLog;
         inMainThread = m_impl->mainThread;
+        generation = m_impl->handlerGeneration;
     }
     if (!handler)
         return;
-    const auto raise = [&] {
-        HandlerDepth depth;
-        handler(this, threadId, level, message);
-    };
-    if (t_handlerDepth > 0) {
-        // A handler logs: its own delivery holds the lock and waits for it.
-        raise();
+    if (inMainThread && !IsMainThread()) {
+        // A log line is information only: the logging thread goes on, the main thread delivers
+        // the lines in the order they were posted.
+        PostCall([impl = m_impl, generation, threadId, level, message] {
+            impl->RaisePosted(generation, threadId, level, message);
+        });
         return;
     }
-    m_impl->LockDelivery();
-    std::lock_guard delivery(m_impl->delivery, std::adopt_lock);
-    if (inMainThread)
-        SyncCall(raise);
-    else
-        raise();
+    m_impl->Raise(handler, this, threadId, level, message);
 }
 
 void TFFLogger::LogMessage(const void*, TLogLevel level, const std::string& message)

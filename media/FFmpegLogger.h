@@ -3,7 +3,10 @@
 // Every message of the engine, the probe and the player goes through FFLogger().LogMessage or
 // LogFormat; the libraries' messages arrive through the callback that Install hooks into
 // av_log. Lines are filtered by level and delivered through OnLog, in the main thread when
-// TriggerEventInMainThread is set.
+// TriggerEventInMainThread is set: a line logged in another thread is then posted to the main
+// thread and the logging thread goes on (it may be inside library code, under the library's
+// locks). Logging never throws: a handler's exception is logged once through the handler, as
+// "Error occurs OnLog: " and its text, and dropped.
 #pragma once
 
 #include "media/Assertion.h"
@@ -59,13 +62,14 @@ public:
     void Install();
 
 private:
-    // Raises OnLog with one line, serialised with every other delivery.
+    // Raises OnLog with one line (or posts it to the main thread), serialised with every other
+    // delivery.
     void Deliver(uint32_t threadId, TLogLevel level, const std::string& message);
     // Applies LogLevel to the libraries, once libavutil is loaded.
     void Apply();
 
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<Impl> m_impl;  // shared with the lines posted to the main thread
 };
 
 // While it lives, holds back the library error messages of the thread that made it (a scope

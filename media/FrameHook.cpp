@@ -1,5 +1,7 @@
 #include "media/FrameHook.h"
 
+#include "base/CBoundary.h"
+
 extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
@@ -52,6 +54,16 @@ Function Lookup(void* module, const char* name)
     return reinterpret_cast<Function>(dlsym(module, name));
 }
 
+// A module's entry point, called so that nothing it throws goes on into the engine's (or the
+// libraries') frames: the failure is logged and `fallback` returned.
+template <typename Result, typename Call>
+Result CallEntry(const char* entryPoint, Result fallback, Call&& call)
+{
+    return GuardCallback(fallback, std::forward<Call>(call), [entryPoint](const std::exception_ptr& error) {
+        av_log(nullptr, AV_LOG_ERROR, "Error occurs in frame hook %s: %s\n", entryPoint, ExceptionText(error).c_str());
+    });
+}
+
 }  // namespace
 
 int AddFrameHook(FrameHookEntry*& head, int argc, char* argv[])
@@ -77,7 +89,8 @@ int AddFrameHook(FrameHookEntry*& head, int argc, char* argv[])
     } else if (!entry->Configure && argc > 1) {
         av_log(nullptr, AV_LOG_ERROR, "Failed to find Configure entrypoint in %s\n", path.c_str());
         result = -2;
-    } else if (entry->Configure && entry->Configure(&entry->context, argc, argv) != 0) {
+    } else if (entry->Configure &&
+               CallEntry("Configure", -1, [&] { return entry->Configure(&entry->context, argc, argv); }) != 0) {
         av_log(nullptr, AV_LOG_ERROR, "Failed to Configure %s\n", path.c_str());
         result = -22;
     }
@@ -97,7 +110,10 @@ void ProcessFrameHooks(FrameHookEntry* head, FrameHookPicture* picture, AVPixelF
                        int height, int64_t pts)
 {
     for (FrameHookEntry* entry = head; entry; entry = entry->next)
-        entry->Process(entry->context, picture, pixFmt, width, height, pts);
+        CallEntry("Process", 0, [&] {
+            entry->Process(entry->context, picture, pixFmt, width, height, pts);
+            return 0;
+        });
 }
 
 void ProcessFrameHooks(FrameHookEntry* head, AVFrame* frame, int64_t pts)
@@ -118,7 +134,10 @@ void ReleaseFrameHooks(FrameHookEntry*& head)
         FrameHookEntry* entry = head;
         head = entry->next;
         if (entry->Release)
-            entry->Release(entry->context);
+            CallEntry("Release", 0, [&] {
+                entry->Release(entry->context);
+                return 0;
+            });
         av_free(entry);
     }
 }

@@ -1,5 +1,6 @@
-// PictureConversion: a decoded picture to a 24-bit BGR bitmap and back, with the scaler
-// contexts cached between pictures (one record for hooks, one for previews).
+// PictureConversion: a decoded picture to a 24-bit BGR bitmap of its size and back, with the
+// scaler contexts cached between pictures. Each user keeps its own: the engine one for hooks and
+// one for previews, the player one for its hook and one for CurrentFrame.
 #pragma once
 
 #include "base/Bitmap.h"

@@ -1,5 +1,7 @@
 #include "media/UnicodeProtocol.h"
 
+#include "base/CBoundary.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,7 +56,10 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-int ReadPacket(void* opaque, uint8_t* buffer, int size)
+// The byte-stream callbacks run inside the libraries: they make system calls only and
+// cannot throw. IOOpen and IOClose allocate, so they catch at the boundary.
+
+int ReadPacket(void* opaque, uint8_t* buffer, int size) noexcept
 {
     const ssize_t read = ::read(static_cast<UnicodeFile*>(opaque)->descriptor, buffer, size);
     if (read < 0)
@@ -62,13 +67,13 @@ int ReadPacket(void* opaque, uint8_t* buffer, int size)
     return read == 0 ? AVERROR_EOF : static_cast<int>(read);
 }
 
-int WritePacket(void* opaque, uint8_t* buffer, int size)
+int WritePacket(void* opaque, uint8_t* buffer, int size) noexcept
 {
     const ssize_t written = ::write(static_cast<UnicodeFile*>(opaque)->descriptor, buffer, size);
     return written < 0 ? AVERROR(errno) : static_cast<int>(written);  // "File too large", not a bare number
 }
 
-int64_t Seek(void* opaque, int64_t position, int whence)
+int64_t Seek(void* opaque, int64_t position, int whence) noexcept
 {
     const int descriptor = static_cast<UnicodeFile*>(opaque)->descriptor;
     if (whence & AVSEEK_SIZE) {
@@ -109,17 +114,34 @@ int OpenUnicodeFile(AVIOContext** stream, const std::string& url, int flags)
     return 0;
 }
 
-int IOOpen(AVFormatContext* context, AVIOContext** stream, const char* url, int flags, AVDictionary** options)
+// What a failed callback reports to the library; the reason goes to the log.
+void LogCallbackError(const char* callback, const std::exception_ptr& error)
 {
-    if (std::strncmp(url, kUnicodeURLPrefix, std::strlen(kUnicodeURLPrefix)) == 0)
-        return OpenUnicodeFile(stream, url, flags);
-    return avio_open2(stream, url, flags, &context->interrupt_callback, options);
+    av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", callback, ExceptionText(error).c_str());
 }
 
-int IOClose(AVFormatContext*, AVIOContext* stream)
+int IOOpen(AVFormatContext* context, AVIOContext** stream, const char* url, int flags,
+           AVDictionary** options) noexcept
 {
-    CloseURL(&stream);
-    return 0;
+    return GuardCallback(
+        AVERROR(ENOMEM),
+        [&] {
+            if (std::strncmp(url, kUnicodeURLPrefix, std::strlen(kUnicodeURLPrefix)) == 0)
+                return OpenUnicodeFile(stream, url, flags);
+            return avio_open2(stream, url, flags, &context->interrupt_callback, options);
+        },
+        [url](const std::exception_ptr& error) { LogCallbackError(url, error); });
+}
+
+int IOClose(AVFormatContext*, AVIOContext* stream) noexcept
+{
+    return GuardCallback(
+        AVERROR(EIO),
+        [&] {
+            CloseURL(&stream);
+            return 0;
+        },
+        [](const std::exception_ptr& error) { LogCallbackError("close", error); });
 }
 
 struct Registry {

@@ -16,11 +16,13 @@ namespace vantrel {
 
 void TPlayback::FillAudio(uint8_t* stream, int length)
 {
+    const int64_t callbackTime = av_gettime_relative();
     {
         std::lock_guard lock(m_sampleMutex);
-        m_callbackTime = av_gettime_relative();
+        m_callbackTime = callbackTime;
     }
     std::memset(stream, 0, length);
+    int handed = 0;  // bytes of decoded sound (not filler silence) given to the device
     while (length > 0) {
         if (m_audioQueue.Aborted())
             return;
@@ -35,16 +37,17 @@ void TPlayback::FillAudio(uint8_t* stream, int length)
             int decoded = DecodeAudioFrame(clock);
             const bool gotAudio = decoded >= 0;
             m_audioIdle = !gotAudio && !m_paused;
+            m_audioBufferSilent = !gotAudio;
             if (!gotAudio) {
                 // Nothing to play yet (paused, waiting for data): a short stretch of silence.
                 decoded = kAudioSamplesPerCallback;
                 std::memset(m_audioBuffer.data(), 0, decoded);
             } else {
+                m_audioBufferSerial = m_audioSerial;
                 if (m_showAudio)
                     StoreSamples(m_audioBuffer.data(), decoded);
                 decoded = SynchronizeAudio(decoded);
             }
-            // The clock and the buffer change together, so AudioClock never sees one without the other.
             std::lock_guard lock(m_audioMutex);
             if (gotAudio)
                 m_audioClock = clock;
@@ -56,8 +59,20 @@ void TPlayback::FillAudio(uint8_t* stream, int length)
             SDL_MixAudioFormat(stream, m_audioBuffer.data() + index, AUDIO_S16SYS, chunk, m_live.audioVolume);
         length -= chunk;
         stream += chunk;
+        if (!m_audioBufferSilent)
+            handed += chunk;
         std::lock_guard lock(m_audioMutex);
         m_audioBufferIndex += chunk;
+    }
+    // The clock moves once per callback, by what this one handed over.
+    std::lock_guard lock(m_audioMutex);
+    const double bytesPerSecond = 2.0 * m_audioChannels * m_audioRate;
+    if (bytesPerSecond > 0) {
+        const int unhanded = m_audioBufferSilent ? 0 : m_audioBufferSize - m_audioBufferIndex;
+        m_playedClock.Handed(m_audioClock - unhanded / bytesPerSecond, handed / bytesPerSecond,
+                             callbackTime / 1000000.0);
+        if (handed > 0)
+            m_audioClockSerial = m_audioBufferSerial;
     }
 }
 
@@ -91,6 +106,7 @@ int TPlayback::DecodeAudioFrame(double& clockAfter)
         if (entry.flush) {
             avcodec_flush_buffers(decoder);
             m_audioNeedsPacket = true;
+            m_audioSerial = entry.seekSerial;
             continue;
         }
         if (entry.packet->pts != AV_NOPTS_VALUE)

@@ -5,6 +5,7 @@
 
 #include "media/FFmpegLoader.h"
 #include "media/FFmpegLogger.h"
+#include "base/CBoundary.h"
 #include "base/MainThread.h"
 
 extern "C" {
@@ -160,8 +161,11 @@ void TCustomPlayer::ApplyDriverNames()
 
 void TCustomPlayer::JoinThreads()
 {
-    if (m_playThread.joinable())
+    if (m_playThread.joinable()) {
+        // A started TPlayThread sets the event as it ends; it may be in a handler meanwhile.
+        WaitServingMainThread(m_playThreadRunning);
         m_playThread.join();
+    }
     if (m_eventThread.joinable()) {
         WaitServingMainThread(m_eventThreadDone);
         m_eventThread.join();
@@ -369,6 +373,7 @@ void TCustomPlayer::Seek(int flags, bool wait, int64_t position)
         if (playback->StartTimeKnown())
             target += playback->StartTime();
     }
+    // From here on positions from before the seek are neither reported nor delivered.
     playback->RequestSeek(target, position <= 0 ? 1 : 0, flags);
     if (!wait)
         return;
@@ -388,8 +393,7 @@ const TBitmap* TCustomPlayer::CurrentFrame(int64_t& pts)
         bitmap.SetSize(0, 0);
         return &bitmap;
     }
-    bitmap.SetSize(playback->VideoWidth(), playback->VideoHeight());
-    if (!m_frameConverter.ToBitmap(picture.get(), bitmap)) {
+    if (!m_frameConverter.ToRGB(*picture)) {
         bitmap.SetSize(0, 0);
         return &bitmap;
     }
@@ -409,9 +413,7 @@ bool TCustomPlayer::HookPicture(AVFrame* picture, int64_t pts)
     if (!onHook)
         return false;
     TBitmap& bitmap = m_hookConverter.Bitmap();
-    if (bitmap.Width() != picture->width || bitmap.Height() != picture->height)
-        bitmap.SetSize(picture->width, picture->height);
-    if (!m_hookConverter.ToBitmap(picture, bitmap)) {
+    if (!m_hookConverter.ToRGB(*picture)) {
         FFLogger().LogMessage(this, llError, "Cannot initialize the toRGB conversion context");
         return false;
     }
@@ -419,12 +421,12 @@ bool TCustomPlayer::HookPicture(AVFrame* picture, int64_t pts)
         std::lock_guard canvas(bitmap.Canvas());
         try {
             onHook(this, &bitmap, pts);
-        } catch (const std::exception& error) {
-            FFLogger().LogMessage(this, llError, std::string("Error occurs OnHook: ") + error.what());
+        } catch (...) {
+            FFLogger().LogMessage(this, llError, "Error occurs OnHook: " + ExceptionText(std::current_exception()));
             return false;
         }
     }
-    if (av_frame_make_writable(picture) < 0 || !m_hookConverter.FromBitmap(bitmap, picture)) {
+    if (av_frame_make_writable(picture) < 0 || !m_hookConverter.FromRGB(*picture)) {
         FFLogger().LogMessage(this, llError, "Cannot initialize the fromRGB conversion context");
         return false;
     }
@@ -458,6 +460,12 @@ void TCustomPlayer::ReportPosition(TPlayback& playback)
 {
     if (playback.IsPictureSequence())
         return;
+    // The event loop and the video thread both report: the clock is read and the position posted
+    // under one lock, so positions are posted in the order the clock gave them.
+    std::unique_lock lock(m_positionMutex);
+    const uint32_t seekSerial = playback.SeekSerial();
+    if (!playback.PositionCurrent(seekSerial))
+        return;  // the clock still tells the place before the last seek
     const double clock = playback.HasVideo() ? playback.VideoClock() : playback.AudioClock();
     int64_t position = std::llround(clock * 1000000.0) - playback.StartTime();
     const int64_t duration = playback.Duration();
@@ -474,19 +482,19 @@ void TCustomPlayer::ReportPosition(TPlayback& playback)
         position = duration;
         atEnd = true;
     }
-    bool post = false;
-    {
-        std::lock_guard lock(m_positionMutex);
-        if (!m_positionReported || std::llabs(position - m_reportedPosition) > 10000 ||
-            (atEnd && position != m_reportedPosition)) {
-            m_positionReported = true;
-            m_reportedPosition = position;
+    if (!m_positionReported || std::llabs(position - m_reportedPosition) > 10000 ||
+        (atEnd && position != m_reportedPosition)) {
+        m_positionReported = true;
+        m_reportedPosition = position;
+        bool post;
+        {
             std::lock_guard handlers(m_handlerMutex);
             post = static_cast<bool>(m_onPosition);
         }
+        if (post)
+            m_events.Post({TPlayerEventType::Position, psPlay, position, seekSerial});
     }
-    if (post)
-        m_events.Post({TPlayerEventType::Position, psPlay, position});
+    lock.unlock();
     // A video's clock runs on past its last picture, so with a known duration the end waits for
     // the position to arrive there.
     const bool reachedEnd = drained && (duration < 0 || atEnd || !playback.HasVideo());
@@ -517,10 +525,10 @@ TPlacement TCustomPlayer::PicturePlacement() const
     return m_placement;
 }
 
-double TCustomPlayer::AVSyncMaxMs() const
+TSyncSummary TCustomPlayer::AVSync() const
 {
     const auto playback = CurrentPlayback();
-    return playback ? playback->AVSyncMaxMs() : 0;
+    return playback ? playback->AVSync() : TSyncSummary{};
 }
 
 double TCustomPlayer::AudioClockSeconds() const

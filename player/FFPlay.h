@@ -10,9 +10,9 @@
 
 #include "media/AVProbe.h"
 #include "media/FFBaseComponent.h"
+#include "media/PictureConversion.h"
 #include "player/Playback.h"
 #include "player/PlayerEvents.h"
-#include "player/RGBConverter.h"
 #include "player/Sync.h"
 
 #include "base/Bitmap.h"
@@ -120,8 +120,8 @@ public:
     bool ReadScreen(TBitmap& bitmap);
     // Where the last picture was drawn.
     TPlacement PicturePlacement() const;
-    // See TPlayback::AVSyncMaxMs; 0 without a file.
-    double AVSyncMaxMs() const;
+    // See TPlayback::AVSync; all 0 without a file.
+    TSyncSummary AVSync() const;
     // Seconds on the audio clock from the file start; -1 without audio.
     double AudioClockSeconds() const;
 
@@ -183,10 +183,10 @@ private:
     TAVProbe m_probe;
 
     // --- Main thread only
-    TRGBConverter m_frameConverter;
+    PictureConversion m_frameConverter;
 
     // --- Video thread only
-    TRGBConverter m_hookConverter;
+    PictureConversion m_hookConverter;
 
     // --- TPlayThread: the display is used on that thread only; the rest is its start-up handshake
     std::unique_ptr<TDisplay> m_display;

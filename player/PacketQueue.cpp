@@ -8,7 +8,7 @@ void TPacketQueue::Start()
         std::lock_guard lock(m_mutex);
         m_abort = false;
     }
-    PutFlush();
+    PutFlush(0);
 }
 
 void TPacketQueue::Append(TQueuedPacket entry, int bytes)
@@ -24,10 +24,10 @@ void TPacketQueue::Append(TQueuedPacket entry, int bytes)
 void TPacketQueue::Put(AVPacketPtr packet)
 {
     const int bytes = packet->size + kNodeOverhead;
-    Append({std::move(packet), false}, bytes);
+    Append({std::move(packet), false, 0}, bytes);
 }
 
-void TPacketQueue::PutFlush() { Append({nullptr, true}, kNodeOverhead); }
+void TPacketQueue::PutFlush(uint32_t seekSerial) { Append({nullptr, true, seekSerial}, kNodeOverhead); }
 
 void TPacketQueue::PutEmpty(int streamIndex)
 {

@@ -174,6 +174,11 @@ void TCustomPlayer::Deliver(const TPlayerEvent& event)
 {
     auto call = [this, event] {
         if (event.type == TPlayerEventType::Position) {
+            // A position taken before a seek that has been asked for since is old news. Seek
+            // runs on the main thread too, so in the main thread this check cannot miss one.
+            const auto playback = CurrentPlayback();
+            if (playback && event.seekSerial != playback->SeekSerial())
+                return;
             m_position = event.position;
             TPositionEvent onPosition;
             {

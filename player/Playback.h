@@ -90,7 +90,9 @@ struct TPlaybackCallbacks {
 struct TPictureSlot {
     AVFramePtr picture = MakeFrame();  // a reference to the filter output, YUV 4:2:0
     double pts = 0;       // seconds
+    double duration = 0;  // how long the picture lasts on the stream's time line, seconds
     double target = 0;    // target display time on the player's clock, seconds
+    uint32_t seekSerial = 0;  // the seek it was decoded after (0: the opening)
     int64_t pos = -1;     // byte position of its packet
     int width = 0;        // the picture's size rounded down to even
     int height = 0;
@@ -118,6 +120,11 @@ public:
     static constexpr int kAudioBufferSize = 288000;
     static constexpr int kSampleArraySize = 131072;
     static constexpr int kAudioSamplesPerCallback = 1024;
+    // A picture is chosen for the screen this long before its time, to make up for the refresh
+    // period and the drawing; learnt up to the maximum from pictures chosen within the window
+    // after their time.
+    static constexpr double kMaxDisplayLatency = 0.02;
+    static constexpr double kDisplayLatencyWindow = 0.006;
 
     TPlayback(TPlaybackSettings settings, TPlaybackCallbacks callbacks, const TLiveSettings& live);
     ~TPlayback();
@@ -137,12 +144,22 @@ public:
     // Ignored while a seek is pending. Target in microseconds (bytes with AVSEEK_FLAG_BYTE).
     void RequestSeek(int64_t target, int64_t relative, int flags);
     bool SeekPending() const { return m_seekRequest; }
+    // The number of the last seek requested; 0 before the first.
+    uint32_t SeekSerial() const { return m_seekSerial; }
+    // Whether the clock the position is taken from (the video clock, or the audio clock without
+    // video) tells the place seek `seekSerial` went to: from a seek request until the first
+    // picture (or sound) from the new place is out, it still tells the old one. True when the
+    // seek failed, since the position then stays.
+    bool PositionCurrent(uint32_t seekSerial) const;
     // Stops every thread and frees the streams and the input; safe to call twice.
     void Close();
     bool Closed() const { return m_closed; }
 
-    // --- Clocks, seconds on the stream time line
+    // --- Clocks, seconds on the stream time line. Between seeks none of them steps back.
+    // The audio clock is the time of the sound being played (see TPlayedClock).
     double AudioClock() const;
+    // The time of the picture on screen, running on with the wall clock until the end of that
+    // picture; after the stream's last picture it runs on. Frozen while paused.
     double VideoClock() const;
     double ExternalClock() const;
     double MasterClock() const;
@@ -188,9 +205,9 @@ public:
     // Set by the video thread when a picture is queued after a seek (and at end of file).
     TEvent& FrameShown() { return m_frameShown; }
 
-    // The largest |shown picture time - audio clock| seen, in milliseconds, ignoring the first
-    // second after opening, seeking or resuming, and pictures drawn more than 5 ms late.
-    double AVSyncMaxMs() const { return m_avSyncMaxMs; }
+    // The distribution of |shown picture time - audio clock| when each picture has been drawn,
+    // ignoring the first second after opening, seeking or resuming.
+    TSyncSummary AVSync() const;
 
     // --- Sound callback (SDL's audio thread) and audio view
     void FillAudio(uint8_t* stream, int length);
@@ -208,16 +225,17 @@ private:
     bool QueuesFull() const;
     int OpenComponent(int streamIndex);
     void CloseComponent(int streamIndex);
-    static int InterruptCallback(void* opaque);
+    static int InterruptCallback(void* opaque) noexcept;
 
     // Video (VideoThread.cpp)
     void VideoThread();
     int DecodePicture(AVFrame* frame);
-    void FlushVideo();
+    void FlushVideo(uint32_t seekSerial);
     int FilterPicture(AVFrame* decoded, AVFrame* filtered);
     int ConfigureFilters(const AVFrame* frame);
+    // `pts` in seconds, NaN when the picture has no time.
     int QueuePicture(AVFrame* picture, double pts, int64_t pos);
-    double TargetTime(double pts);
+    double TargetTime(double pts, uint32_t seekSerial);
     void SubtitleThread();
 
     // Audio (AudioOutput.cpp)
@@ -226,7 +244,12 @@ private:
     int SynchronizeAudio(int size);
     void StoreSamples(const uint8_t* data, int size);
 
+    void LearnDisplayLatency(double chosenFor, double target);
     double VideoClockLocked() const;
+    void SetVideoClock(const TPictureSlot& slot, double now);
+    // The master clock for syncing a picture of seek `seekSerial` to; false while it tells
+    // nothing about that picture (the sound is from before the seek, or not playing).
+    bool MasterClockFor(uint32_t seekSerial, double& master) const;
     double Now() const;
 
     const TPlaybackSettings m_settings;
@@ -274,6 +297,9 @@ private:
     // --- Seek request: protected by m_seekMutex (the flag is read without it)
     std::mutex m_seekMutex;
     std::atomic<bool> m_seekRequest{false};
+    std::atomic<uint32_t> m_seekSerial{0};
+    std::atomic<uint32_t> m_failedSeekSerial{0};  // the last seek that failed in every form
+    uint32_t m_seekRequestSerial = 0;
     int64_t m_seekTarget = 0;
     int64_t m_seekRelative = 0;
     int m_seekFlags = 0;
@@ -297,6 +323,9 @@ private:
     int64_t m_lastPtsSeen = AV_NOPTS_VALUE, m_lastDtsSeen = AV_NOPTS_VALUE;
     bool m_decoderNeedsPacket = true;
     double m_frameDuration = 0.04;
+    uint32_t m_videoSerial = 0;  // the seek the pictures now decoded follow
+    // Set once the decoder has given its last picture at the end of the stream; cleared by a seek.
+    std::atomic<bool> m_videoDrained{false};
 
     // --- Picture queue and video timing: protected by m_pictureMutex
     mutable std::mutex m_pictureMutex;
@@ -304,9 +333,13 @@ private:
     std::array<TPictureSlot, kPictureQueueSize> m_pictures;
     int m_pictureRead = 0, m_pictureWrite = 0, m_pictureCount = 0;
     double m_videoClock = 0;           // time of the next decoded picture
-    double m_currentPts = 0;           // time of the shown picture
+    double m_currentPts = 0;           // time of the shown picture (the clock's value when paused)
     double m_currentPtsDrift = 0;      // m_currentPts - the clock when it was shown
     bool m_driftSet = false;
+    double m_clockLimit = 0;           // where the video clock stops until the next picture
+    uint32_t m_clockSerial = 0;        // the seek the shown picture follows
+    double m_pausedAt = 0;             // when the pause began
+    double m_displayLatency = 0;       // from choosing a picture to having it on screen
     int64_t m_currentPos = -1;
     double m_frameTimer = 0;
     double m_frameLastPts = NAN;
@@ -316,7 +349,7 @@ private:
     AVFramePtr m_shown = MakeFrame();  // the last picture drawn
     double m_shownPts = 0;
     double m_syncMeasureFrom = 0;      // the clock time after which A/V distances count
-    std::atomic<double> m_avSyncMaxMs{0};
+    TSyncStats m_syncStats;
 
     // --- Subpicture queue: protected by m_subtitleMutex
     std::mutex m_subtitleMutex;
@@ -332,8 +365,9 @@ private:
     std::vector<uint8_t> m_audioBuffer = std::vector<uint8_t>(kAudioBufferSize);
     int m_audioBufferSize = 0;
     int m_audioBufferIndex = 0;
-    double m_audioClock = 0;
-    bool m_audioClockSet = false;
+    double m_audioClock = 0;          // stream time after the last decoded sample
+    TPlayedClock m_playedClock;       // what the audio clock reads: the sound being played
+    uint32_t m_audioClockSerial = 0;  // the seek the sound being played follows
     int m_hardwareBufferSize = 0;
     TAudioDiffAverage m_audioDiff;
     SwrContextPtr m_resampler;        // sound callback only
@@ -342,6 +376,9 @@ private:
     int m_resamplerRate = 0;
     AVFramePtr m_audioFrame = MakeFrame();  // sound callback only
     bool m_audioNeedsPacket = true;         // sound callback only
+    bool m_audioBufferSilent = true;        // sound callback only: the buffer holds filler silence
+    uint32_t m_audioSerial = 0;             // sound callback only: the seek decoding follows
+    uint32_t m_audioBufferSerial = 0;       // sound callback only: the seek the buffer follows
     double m_audioPts = 0;                  // sound callback only: end of the decoded audio
 
     // --- Sample array for the audio view: protected by m_sampleMutex
@@ -356,6 +393,7 @@ private:
     int64_t m_externalClockTime = 0;
 
     std::thread m_readThread;
+    TEvent m_readThreadEnded;  // set as the read thread leaves, after its decoder threads
     std::thread m_videoThread;
     std::thread m_subtitleThread;
     std::thread m_refreshThread;

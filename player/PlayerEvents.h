@@ -20,6 +20,7 @@ struct TPlayerEvent {
     TPlayerEventType type = TPlayerEventType::Position;
     TPlayState state = psPlay;
     int64_t position = 0;
+    uint32_t seekSerial = 0;  // of a position: the seek it follows
 };
 
 class TPlayerEventQueue {

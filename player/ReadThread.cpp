@@ -6,13 +6,16 @@
 #include "media/FFmpegLoader.h"
 #include "media/FFmpegLogger.h"
 #include "media/UnicodeProtocol.h"
+#include "base/CBoundary.h"
 #include "base/Format.h"
+#include "base/MainThread.h"
 
 extern "C" {
 #include <libavutil/time.h>
 }
 
 #include <chrono>
+#include <cstring>
 #include <climits>
 
 namespace vantrel {
@@ -49,6 +52,7 @@ TPlayback::TPlayback(TPlaybackSettings settings, TPlaybackCallbacks callbacks, c
     m_paused = m_settings.openPaused;
     m_openPausedCounter = m_settings.openPaused ? 1 : 0;
     m_frameTimer = Now();
+    m_pausedAt = m_frameTimer;
 }
 
 TPlayback::~TPlayback() { Close(); }
@@ -69,7 +73,7 @@ void TPlayback::StartRefresh()
     });
 }
 
-int TPlayback::InterruptCallback(void* opaque)
+int TPlayback::InterruptCallback(void* opaque) noexcept
 {
     return static_cast<TPlayback*>(opaque)->m_abort ? 1 : 0;
 }
@@ -95,6 +99,7 @@ void TPlayback::ReadThread()
     SDL_TLSCleanup();  // SDL's per-thread data of the audio open
     if (m_openStatus == -1)
         m_openStatus = -2;
+    m_readThreadEnded.Set();
 }
 
 int TPlayback::OpenInput()
@@ -120,12 +125,7 @@ int TPlayback::OpenInput()
     }
     m_format.reset(context);
 
-    int found;
-    {
-        std::lock_guard lock(CodecLock());
-        found = avformat_find_stream_info(context, nullptr);
-    }
-    if (found < 0) {
+    if (avformat_find_stream_info(context, nullptr) < 0) {
         m_callbacks.setLastError(Format("%s: could not find codec parameters", name.c_str()));
         return -1;
     }
@@ -255,11 +255,13 @@ void TPlayback::PerformSeek()
     AVFormatContext* context = m_format.get();
     int64_t target, relative;
     int flags;
+    uint32_t serial;
     {
         std::lock_guard lock(m_seekMutex);
         target = m_seekTarget;
         relative = m_seekRelative;
         flags = m_seekFlags;
+        serial = m_seekRequestSerial;
     }
     const int64_t minimum = relative > 0 ? target - relative + 2 : INT64_MIN;
     const int64_t maximum = relative < 0 ? target - relative - 2 : INT64_MAX;
@@ -271,16 +273,17 @@ void TPlayback::PerformSeek()
     if (result < 0) {
         FFLogger().LogFormat(m_settings.logSender, llError, "%s: error while seeking",
                              m_settings.fileName.c_str());
+        m_failedSeekSerial = serial;
         if (m_videoStream >= 0)
             m_frameShown.Set();
     } else {
         if (m_audioStream >= 0) {
             m_audioQueue.Flush();
-            m_audioQueue.PutFlush();
+            m_audioQueue.PutFlush(serial);
         }
         if (m_subtitleStream >= 0) {
             m_subtitleQueue.Flush();
-            m_subtitleQueue.PutFlush();
+            m_subtitleQueue.PutFlush(serial);
         }
         if (m_videoStream >= 0) {
             // Pictures decoded before the flush marker belong to the old position: the video
@@ -289,7 +292,7 @@ void TPlayback::PerformSeek()
             m_flushSeen = false;
             m_frameShown.Reset();
             m_videoQueue.Flush();
-            m_videoQueue.PutFlush();
+            m_videoQueue.PutFlush(serial);
         }
     }
     m_eof = false;
@@ -310,9 +313,24 @@ void TPlayback::RequestSeek(int64_t target, int64_t relative, int flags)
         m_seekTarget = target;
         m_seekRelative = relative;
         m_seekFlags = flags;
+        m_seekRequestSerial = ++m_seekSerial;
     }
     m_seekDone.Reset();
     m_seekRequest = true;
+}
+
+bool TPlayback::PositionCurrent(uint32_t seekSerial) const
+{
+    if (seekSerial != m_seekSerial)
+        return false;
+    if (m_failedSeekSerial == seekSerial)
+        return true;
+    if (HasVideo()) {
+        std::lock_guard lock(m_pictureMutex);
+        return m_clockSerial == seekSerial;
+    }
+    std::lock_guard lock(m_audioMutex);
+    return m_audioClockSerial == seekSerial;
 }
 
 void TPlayback::TogglePause()
@@ -320,19 +338,22 @@ void TPlayback::TogglePause()
     if (!m_seekDone.WaitFor(250ms))
         m_seekDone.Set();
     if (m_paused) {
-        {
-            std::lock_guard lock(m_pictureMutex);
-            const double now = Now();
-            m_frameTimer += now + m_currentPtsDrift - m_currentPts;
-            if (m_readPauseResult != AVERROR(ENOSYS))
-                m_currentPts = m_currentPtsDrift + now;
-            m_currentPtsDrift = m_currentPts - now;
-            m_syncMeasureFrom = now + 1.0;
-        }
+        std::lock_guard lock(m_pictureMutex);
+        const double now = Now();
+        // Pictures go on where they stopped: the frame timer moves by the time spent paused,
+        // and the video clock runs on from the value it was frozen at.
+        m_frameTimer += now - m_pausedAt;
+        if (m_readPauseResult != AVERROR(ENOSYS))
+            m_currentPts = m_currentPtsDrift + now;
+        m_currentPtsDrift = m_currentPts - now;
+        m_syncMeasureFrom = now + 1.0;
         m_paused = false;
     } else {
         if (m_videoStream >= 0 && !m_frameShown.WaitFor(250ms))
             m_frameShown.Set();
+        std::lock_guard lock(m_pictureMutex);
+        m_currentPts = VideoClockLocked();
+        m_pausedAt = Now();
         m_paused = true;
     }
 }
@@ -348,8 +369,12 @@ void TPlayback::Close()
     m_subtitleQueue.Abort();
     m_pictureChanged.notify_all();
     m_subtitleChanged.notify_all();
-    if (m_readThread.joinable())
+    if (m_readThread.joinable()) {
+        // The decoder threads end inside the read thread; a hook handler on the video thread
+        // may be waiting for the main thread meanwhile.
+        WaitServingMainThread(m_readThreadEnded);
         m_readThread.join();
+    }
     if (m_refreshThread.joinable())
         m_refreshThread.join();
     std::lock_guard lock(m_pictureMutex);
@@ -368,12 +393,9 @@ int TPlayback::OpenComponent(int streamIndex)
         return -1;
     decoder->pkt_timebase = stream->time_base;
     decoder->thread_count = 1;
-    {
-        std::lock_guard lock(CodecLock());
-        if (!codec || avcodec_open2(decoder.get(), codec, nullptr) < 0) {
-            Log(m_settings.logSender, llError, "avcodec_open() failed.");
-            return -1;
-        }
+    if (!codec || avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        Log(m_settings.logSender, llError, "avcodec_open() failed.");
+        return -1;
     }
     stream->discard = AVDISCARD_DEFAULT;
     switch (parameters->codec_type) {
@@ -383,14 +405,21 @@ int TPlayback::OpenComponent(int streamIndex)
         wanted.format = AUDIO_S16SYS;
         wanted.channels = decoder->ch_layout.nb_channels == 1 ? 1 : 2;
         wanted.samples = kAudioSamplesPerCallback;
-        wanted.callback = [](void* opaque, Uint8* data, int length) {
-            static_cast<TPlayback*>(opaque)->FillAudio(data, length);
+        // SDL calls this on its audio thread: nothing may unwind into SDL. A failure plays
+        // silence for the rest of that buffer and is logged.
+        wanted.callback = [](void* opaque, Uint8* data, int length) noexcept {
+            auto* playback = static_cast<TPlayback*>(opaque);
+            GuardCallback([&] { playback->FillAudio(data, length); },
+                          [&](const std::exception_ptr& error) {
+                              std::memset(data, 0, length);
+                              Log(playback->m_settings.logSender, llError,
+                                  "Error in the audio callback: " + ExceptionText(error));
+                          });
         };
         wanted.userdata = this;
         const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (device == 0) {
             Log(m_settings.logSender, llError, std::string("SDL_OpenAudio() failed: ") + SDL_GetError());
-            std::lock_guard lock(CodecLock());
             decoder.reset();
             stream->discard = AVDISCARD_ALL;
             return -1;
@@ -431,12 +460,10 @@ int TPlayback::OpenComponent(int streamIndex)
         m_subtitleQueue.Start();
         m_subtitleThread = std::thread(&TPlayback::SubtitleThread, this);
         break;
-    default: {
-        std::lock_guard lock(CodecLock());
+    default:
         decoder.reset();
         stream->discard = AVDISCARD_ALL;
         return -1;
-    }
     }
     return 0;
 }
@@ -478,35 +505,70 @@ void TPlayback::CloseComponent(int streamIndex)
         m_subtitleQueue.Flush();
         decoder = std::move(m_subtitleDecoder);
     }
-    {
-        std::lock_guard lock(CodecLock());
-        decoder.reset();
-    }
+    decoder.reset();
     stream->discard = AVDISCARD_ALL;
 }
 
 double TPlayback::AudioClock() const
 {
     std::lock_guard lock(m_audioMutex);
-    const int bytesPerSecond = m_audioRate * 2 * m_audioChannels;
-    if (bytesPerSecond <= 0)
-        return 0;
-    return m_audioClock - static_cast<double>(m_audioBufferSize - m_audioBufferIndex) / bytesPerSecond;
+    return m_playedClock.At(Now());
 }
 
 double TPlayback::VideoClockLocked() const
 {
     if (m_paused)
         return m_currentPts;
-    if (m_driftSet)
-        return Now() + m_currentPtsDrift;
-    return m_startTime / 1000000.0;
+    if (!m_driftSet)
+        return m_startTime / 1000000.0;
+    const double running = Now() + m_currentPtsDrift;
+    // A picture drawn late, or held back for the sound, must not leave the clock past the next
+    // picture's time, or it would step back when that picture is shown.
+    if (m_videoDrained && m_pictureCount == 0)
+        return running;
+    return std::min(running, m_clockLimit);
+}
+
+void TPlayback::SetVideoClock(const TPictureSlot& slot, double now)
+{
+    // Called with m_pictureMutex held. A picture that begins before the point the clock has
+    // reached (pictures shorter than the frame rate says) takes the clock on from there.
+    double time = slot.pts;
+    if (m_driftSet && slot.seekSerial == m_clockSerial)
+        time = std::max(time, VideoClockLocked());
+    m_currentPts = time;
+    m_currentPtsDrift = time - now;
+    m_driftSet = true;
+    m_clockLimit = std::max(time, slot.pts + slot.duration);
+    m_clockSerial = slot.seekSerial;
 }
 
 double TPlayback::VideoClock() const
 {
     std::lock_guard lock(m_pictureMutex);
     return VideoClockLocked();
+}
+
+bool TPlayback::MasterClockFor(uint32_t seekSerial, double& master) const
+{
+    switch (m_settings.syncMaster) {
+    case TSyncMaster::Audio:
+        if (HasAudio()) {
+            std::lock_guard lock(m_audioMutex);
+            const double now = Now();
+            if (!m_playedClock.Running(now) || m_audioClockSerial != seekSerial)
+                return false;
+            master = m_playedClock.At(now);
+            return true;
+        }
+        break;
+    case TSyncMaster::External:
+        master = ExternalClock();
+        return true;
+    case TSyncMaster::Video:
+        break;
+    }
+    return false;
 }
 
 double TPlayback::ExternalClock() const

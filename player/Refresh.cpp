@@ -17,20 +17,23 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
     if (HasVideo()) {
         AVFramePtr picture = MakeFrame();
         double pts = 0;
-        double now = 0;
+        double now = 0;  // when a picture chosen now will be on screen
         double target = 0;
         {
             std::lock_guard lock(m_pictureMutex);
             for (;;) {
                 if (m_pictureCount == 0)
                     return;
-                now = Now();
+                now = Now() + m_displayLatency;
                 TPictureSlot& slot = m_pictures[m_pictureRead];
                 if (now < slot.target)
                     return;  // not due yet
-                m_currentPts = slot.pts;
-                m_currentPtsDrift = slot.pts - now;
-                m_driftSet = true;
+                // The target was set when the picture was queued; if the sound has fallen behind
+                // since (its thread got no processor for a while), the picture waits for it.
+                double master = 0;
+                if (!m_paused && MasterClockFor(slot.seekSerial, master) && master + m_displayLatency < slot.pts)
+                    return;
+                SetVideoClock(slot, now);
                 m_currentPos = slot.pos;
                 const double nextTarget =
                     m_pictureCount > 1 ? std::max(m_pictures[(m_pictureRead + 1) % kPictureQueueSize].target, slot.target)
@@ -84,13 +87,10 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
             m_pictureRead = (m_pictureRead + 1) % kPictureQueueSize;
             --m_pictureCount;
             m_pictureChanged.notify_all();
-            // A picture drawn late because this thread got no processor says nothing of the
-            // clocks: only pictures drawn within a refresh period of their target count.
-            if (HasAudio() && !m_paused && now >= m_syncMeasureFrom && now - target <= 0.005) {
-                const double distance = std::fabs(pts - AudioClock()) * 1000.0;
-                if (distance > m_avSyncMaxMs)
-                    m_avSyncMaxMs = distance;
-            }
+            LearnDisplayLatency(now, target);
+            // Every picture counts, late ones included: what the viewer sees.
+            if (HasAudio() && !m_paused && now >= m_syncMeasureFrom)
+                m_syncStats.Add(std::fabs(pts - AudioClock()) * 1000.0);
         }
         m_callbacks.reportPosition(*this);
     } else if (HasAudio()) {
@@ -106,6 +106,23 @@ void TPlayback::Refresh(TDisplay& display, bool dequeue)
         }
         m_callbacks.reportPosition(*this);
     }
+}
+
+void TPlayback::LearnDisplayLatency(double chosenFor, double target)
+{
+    // Called with m_pictureMutex held, after drawing a picture chosen to be on screen at
+    // `chosenFor`. Only pictures chosen at the first refresh after they became due tell the
+    // latency; one that waited for this thread or for the decoder says nothing about it.
+    if (chosenFor - target > kDisplayLatencyWindow)
+        return;
+    const double lateBy = Now() - target;
+    m_displayLatency = std::clamp(m_displayLatency + 0.1 * lateBy, 0.0, kMaxDisplayLatency);
+}
+
+TSyncSummary TPlayback::AVSync() const
+{
+    std::lock_guard lock(m_pictureMutex);
+    return {m_syncStats.Count(), m_syncStats.Percentile(0.5), m_syncStats.Percentile(0.95), m_syncStats.Max()};
 }
 
 bool TPlayback::CopyCurrentPicture(AVFrame* into, double& pts)

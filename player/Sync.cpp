@@ -9,12 +9,7 @@ double SyncedDelay(double delay, double diff)
 {
     if (std::fabs(diff) >= kNoSyncThreshold)
         return delay;
-    const double threshold = std::max(delay, kSyncThreshold);
-    if (diff <= -threshold)
-        return 0;
-    if (diff >= threshold)
-        return 2 * delay;
-    return delay;
+    return std::max(0.0, delay + diff);
 }
 
 void TAudioDiffAverage::Reset(double threshold)
@@ -47,6 +42,42 @@ int AudioCorrectedSize(int size, double diff, int sampleRate, int channels)
     const int minSize = size * 90 / 100 / bytesPerSample * bytesPerSample;
     const int maxSize = size * 110 / 100 / bytesPerSample * bytesPerSample;
     return std::clamp(wanted, minSize, maxSize);
+}
+
+void TPlayedClock::Handed(double until, double seconds, double callbackTime)
+{
+    m_from = until - seconds;
+    m_length = seconds;
+    m_at = callbackTime;
+}
+
+double TPlayedClock::At(double now) const { return m_from + std::clamp(now - m_at, 0.0, m_length); }
+
+bool TPlayedClock::Running(double now) const { return m_length > 0 && now - m_at < m_length + kStoppedAfter; }
+
+void TSyncStats::Add(double milliseconds)
+{
+    if (m_bins.empty())
+        m_bins.assign(kBins, 0);
+    const double bin = std::clamp(milliseconds * 10.0, 0.0, static_cast<double>(kBins - 1));
+    ++m_bins[static_cast<size_t>(bin)];
+    ++m_count;
+    m_max = std::max(m_max, milliseconds);
+}
+
+double TSyncStats::Percentile(double fraction) const
+{
+    if (m_count == 0)
+        return 0;
+    // Nearest rank: the value at position ceil(fraction x count), counted from 1.
+    const int64_t rank = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(fraction * m_count - 1e-9)));
+    int64_t seen = 0;
+    for (int bin = 0; bin < kBins; ++bin) {
+        seen += m_bins[bin];
+        if (seen >= rank)
+            return std::min((bin + 1) / 10.0, m_max);
+    }
+    return m_max;
 }
 
 double DisplayAspect(double aspectRatio, int sarNum, int sarDen, int width, int height,

@@ -59,7 +59,7 @@ void TPlayback::VideoThread()
                 m_flushSeen = false;
             }
             const int64_t timestamp = filtered->pts;
-            double pts = timestamp == AV_NOPTS_VALUE ? 0 : timestamp * av_q2d(stream->time_base);
+            const double pts = timestamp == AV_NOPTS_VALUE ? NAN : timestamp * av_q2d(stream->time_base);
             const int64_t pos = filtered->pkt_pos;
             if (QueuePicture(filtered.get(), pts, pos) < 0) {
                 failed = true;
@@ -113,6 +113,8 @@ int TPlayback::DecodePicture(AVFrame* frame)
                 return 1;
             }
             m_decoderNeedsPacket = true;
+            if (result == AVERROR_EOF)
+                m_videoDrained = true;
             if (result == AVERROR_EOF && !m_seekRequest)
                 m_frameShown.Set();  // drained at the end: no picture will answer a seek
         }
@@ -120,7 +122,7 @@ int TPlayback::DecodePicture(AVFrame* frame)
         if (m_videoQueue.Get(entry, true) < 0)
             return -1;
         if (entry.flush) {
-            FlushVideo();
+            FlushVideo(entry.seekSerial);
             return 0;
         }
         AVPacket* packet = entry.packet.get();
@@ -138,11 +140,13 @@ int TPlayback::DecodePicture(AVFrame* frame)
     }
 }
 
-void TPlayback::FlushVideo()
+void TPlayback::FlushVideo(uint32_t seekSerial)
 {
     avcodec_flush_buffers(m_videoDecoder.get());
     m_decoderNeedsPacket = true;
     m_flushSeen = true;
+    m_videoSerial = seekSerial;
+    m_videoDrained = false;
     std::unique_lock lock(m_pictureMutex);
     // The queued pictures belong to the old position; the display drops them.
     m_pictureChanged.wait(lock, [this] { return m_pictureCount == 0 || m_videoQueue.Aborted(); });
@@ -205,7 +209,7 @@ int TPlayback::FilterPicture(AVFrame* decoded, AVFrame*)
     return result;
 }
 
-double TPlayback::TargetTime(double pts)
+double TPlayback::TargetTime(double pts, uint32_t seekSerial)
 {
     // Called with m_pictureMutex held.
     double delay = pts - m_frameLastPts;
@@ -214,10 +218,12 @@ double TPlayback::TargetTime(double pts)
     else
         m_frameLastDelay = delay;
     m_frameLastPts = pts;
-    const bool audioMaster = m_settings.syncMaster == TSyncMaster::Audio && HasAudio();
-    if (audioMaster || m_settings.syncMaster == TSyncMaster::External) {
-        const double master = audioMaster ? AudioClock() : ExternalClock();
-        delay = SyncedDelay(delay, VideoClockLocked() - master);
+    // The picture is compared with where the master clock will be when the frame timer shows it,
+    // not with the picture on screen now: that one's own correction is still in the queue.
+    double master = 0;
+    if (!m_paused && MasterClockFor(seekSerial, master)) {
+        const double now = Now();
+        delay = SyncedDelay(delay, pts - (master + m_frameTimer + delay - now));
     }
     m_frameTimer += delay;
     return m_frameTimer;
@@ -225,6 +231,7 @@ double TPlayback::TargetTime(double pts)
 
 int TPlayback::QueuePicture(AVFrame* picture, double pts, int64_t pos)
 {
+    double duration = 0;
     {
         std::unique_lock lock(m_pictureMutex);
         // The display keeps up: allow more pictures again.
@@ -233,12 +240,14 @@ int TPlayback::QueuePicture(AVFrame* picture, double pts, int64_t pos)
         m_pictureChanged.wait(lock, [this] { return m_pictureCount < kPictureQueueSize || m_videoQueue.Aborted(); });
         if (m_videoQueue.Aborted())
             return -1;
-        // The time the picture shows: a picture without one follows the one before.
-        if (pts != 0)
+        // The time the picture shows: a picture without one follows the one before. A time of 0
+        // is a time (the first picture after a seek to the start), not a missing one.
+        if (!std::isnan(pts))
             m_videoClock = pts;
         else
             pts = m_videoClock;
-        m_videoClock += m_frameDuration * (1 + 0.5 * picture->repeat_pict);
+        duration = m_frameDuration * (1 + 0.5 * picture->repeat_pict);
+        m_videoClock += duration;
     }
     TPictureSlot& slot = m_pictures[m_pictureWrite];  // the video thread's own slot until queued
     const int64_t hookTime = static_cast<int64_t>(std::llround(pts * 1000000.0)) - m_startTime;
@@ -246,11 +255,13 @@ int TPlayback::QueuePicture(AVFrame* picture, double pts, int64_t pos)
     av_frame_unref(slot.picture.get());
     av_frame_move_ref(slot.picture.get(), picture);
     slot.pts = pts;
+    slot.duration = duration;
+    slot.seekSerial = m_videoSerial;
     slot.pos = pos;
     slot.width = slot.picture->width & ~1;
     slot.height = slot.picture->height & ~1;
     std::lock_guard lock(m_pictureMutex);
-    slot.target = TargetTime(pts);
+    slot.target = TargetTime(pts, slot.seekSerial);
     m_pictureWrite = (m_pictureWrite + 1) % kPictureQueueSize;
     ++m_pictureCount;
     return 0;

@@ -58,12 +58,15 @@ std::vector<Line> SplitLines(const std::string& contents)
     return lines;
 }
 
+// A line without the byte-order mark that editors put at the start of a UTF-8 file.
+std::string LineText(const std::string& text) { return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text; }
+
 bool IsComment(const std::string& trimmed) { return trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#'; }
 
 // The section a "[name]" line opens, or nothing for other lines.
 bool SectionOf(const std::string& text, std::string& name)
 {
-    const std::string trimmed = Trimmed(text);
+    const std::string trimmed = Trimmed(LineText(text));
     if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']')
         return false;
     name = Trimmed(trimmed.substr(1, trimmed.size() - 2));
@@ -73,7 +76,7 @@ bool SectionOf(const std::string& text, std::string& name)
 // The key and raw value of a "key=value" line.
 bool KeyOf(const std::string& text, std::string& key, std::string& value)
 {
-    const std::string trimmed = Trimmed(text);
+    const std::string trimmed = Trimmed(LineText(text));
     if (IsComment(trimmed))
         return false;
     const size_t equals = trimmed.find('=');

@@ -17,6 +17,8 @@ constexpr const char* SkinKey = "SetSkin";
 constexpr const char* SnapshotSection = "SnapShot";
 constexpr const char* SnapshotFolderKey = "Dir";
 constexpr const char* SnapshotPictureKey = "Picture";
+constexpr const char* UpdateSection = "Update";
+constexpr const char* UpdateAddressKey = "Address";
 constexpr std::array<std::string_view, 4> PictureTypes{"BMP", "JPG", "GIF", "PNG"};
 
 std::string HomeFolder()
@@ -66,7 +68,7 @@ void TSettingsFile::Write(const char* section, const char* key, const std::strin
     m_ini.WriteString(section, key, value);
 }
 
-std::string TSettingsFile::StoredFolder(const char* section, const char* key) const
+std::string TSettingsFile::StoredValue(const char* section, const char* key) const
 {
     const std::string value = m_ini.ReadString(section, key, std::string(NotSet));
     return value == NotSet ? std::string() : value;
@@ -75,7 +77,7 @@ std::string TSettingsFile::StoredFolder(const char* section, const char* key) co
 std::string TSettingsFile::StartupOutputFolder(std::string& error)
 {
     error.clear();
-    const std::string stored = StoredFolder(OutPathSection, OutPathKey);
+    const std::string stored = StoredValue(OutPathSection, OutPathKey);
     if (!stored.empty() && EnsureFolder(stored))
         return stored;
     // No usable stored folder, or one that cannot be created: the default, written back.
@@ -96,7 +98,7 @@ std::string TSettingsFile::StartupOutputFolder(std::string& error)
 
 std::string TSettingsFile::ConfiguredOutputFolder() const
 {
-    const std::string stored = StoredFolder(OutPathSection, OutPathKey);
+    const std::string stored = StoredValue(OutPathSection, OutPathKey);
     return stored.empty() ? DefaultOutputFolder() : stored;
 }
 
@@ -114,7 +116,7 @@ void TSettingsFile::SaveSkin(const std::string& value) { Write(SkinSection, Skin
 
 std::string TSettingsFile::SnapshotFolder()
 {
-    std::string folder = StoredFolder(SnapshotSection, SnapshotFolderKey);
+    std::string folder = StoredValue(SnapshotSection, SnapshotFolderKey);
     if (folder.empty()) {
         folder = DefaultSnapshotFolder();
         EnsureFolder(folder);
@@ -131,6 +133,12 @@ bool TSettingsFile::SaveSnapshotFolder(const std::string& folder)
         return false;
     Write(SnapshotSection, SnapshotFolderKey, folder);
     return true;
+}
+
+std::string TSettingsFile::UpdateAddress() const
+{
+    const std::string address = StoredValue(UpdateSection, UpdateAddressKey);
+    return address.empty() ? std::string(DefaultUpdateAddress) : address;
 }
 
 std::string TSettingsFile::SnapshotPicture()

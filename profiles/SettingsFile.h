@@ -12,6 +12,10 @@ namespace vantrel {
 // The value every key reads as when it is missing.
 inline constexpr std::string_view NotSet = "Error";
 
+// Where the update check downloads the update information from unless "Update"/"Address" says
+// otherwise.
+inline constexpr std::string_view DefaultUpdateAddress = "https://vantrel.org/update/update.ini";
+
 // system.ini beside the executable when that folder is writable, else
 // $XDG_CONFIG_HOME/vantrel/system.ini (~/.config/vantrel/system.ini when XDG_CONFIG_HOME is unset).
 std::string SettingsFilePath();
@@ -50,6 +54,10 @@ public:
     // Written only when the folder exists. Throws TIniWriteError.
     bool SaveSnapshotFolder(const std::string& folder);
 
+    // "Update"/"Address", or DefaultUpdateAddress when missing or empty. Only read: the key is
+    // set by hand, to point the program at another server.
+    std::string UpdateAddress() const;
+
     // "BMP", "JPG", "GIF" or "PNG"; anything else (missing, other case, unknown) is replaced by
     // "BMP", which is written. Throws TIniWriteError.
     std::string SnapshotPicture();
@@ -57,8 +65,8 @@ public:
 
 private:
     void Write(const char* section, const char* key, const std::string& value);
-    // A stored folder value is usable when it is neither empty nor NotSet.
-    std::string StoredFolder(const char* section, const char* key) const;
+    // A stored value, or empty when it is missing or NotSet.
+    std::string StoredValue(const char* section, const char* key) const;
 
     TIniFile m_ini;
 };

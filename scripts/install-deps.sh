@@ -13,10 +13,12 @@ packages=(
   libsdl2-dev
   # snapshot writers
   libjpeg62-turbo-dev libpng-dev libgif-dev
-  # GUI
-  qt6-base-dev
+  # GUI (Widgets, Network, D-Bus for power-off) and a font with the Chinese glyphs of its texts
+  qt6-base-dev fonts-wqy-microhei
   # tests; the ffmpeg CLI only makes fixtures and checks outputs
   libgtest-dev ffmpeg
+  # window tests and screenshots: an X server in memory, and a font with Chinese glyphs
+  xvfb xauth fonts-wqy-microhei
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
   # fuzz targets: clang with libFuzzer, the sanitizer runtimes and the symbolizer for their

@@ -1,8 +1,84 @@
 #include "ui/Skin.h"
 
+#include "ui/SkinPalettes.h"
+
+#include "base/ProgramFolder.h"
+#include "media/FFmpegLogger.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
 #include <array>
 
 namespace vantrel {
+namespace {
+
+// What one stored value selects: a built-in style or a theme file below the program folder.
+struct TSkinLook {
+    std::string_view Value;
+    std::string_view BuiltInStyle;
+    std::string_view ThemeFile;
+    bool RestoreApplication;  // bring a minimised application back after the look changed
+};
+
+// Compared exactly and in this order; the first match wins.
+constexpr std::array<TSkinLook, 18> Looks{{
+    {"skin1", "MacOS", {}, false},
+    {"skin2", {}, "skins/msn.sui", true},
+    {"skin3", {}, "skins/mp10.sui", true},
+    {"skin4", "WinXP", {}, false},
+    {"skin5", "Protein", {}, false},
+    {"skin6", {}, "skins/RealOne.sui", false},
+    {"skin7", "DeepBlue", {}, false},
+    {"skin8", "BlueGlass", {}, false},
+    {"skin9", {}, "skins/Longhorn.sui", false},
+    {"skin10", {}, "skins/DeepGreen.sui", false},
+    {"skin11", {}, "skins/DeepOrange.sui", false},
+    {"skin12", {}, "skins/GreenGlass.sui", false},
+    {"skin13", {}, "skins/OneBlue.sui", false},
+    {"skin14", {}, "skins/OneCyan.sui", false},
+    {"skin15", {}, "skins/SportsBlack.sui", false},
+    {"skin16", {}, "skins/xpgreen.sui", false},
+    {"skin17", {}, "skins/royale.sui", false},
+    {"skin18", {}, "skins/winter.sui", false},
+}};
+
+void ApplyBuiltInStyle(QWidget* window, std::string_view name)
+{
+    QPalette palette;
+    if (!BuiltInPalette(name, palette))
+        return;
+    window->setStyleSheet(QString());
+    // A widget's style does not pass to its children, so every existing child gets it too.
+    QStyle* fusion = SkinFusionStyle();
+    window->setStyle(fusion);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->setStyle(fusion);
+    window->setPalette(palette);
+}
+
+void ApplyThemeFile(QWidget* window, const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        FFLogger().LogMessage(nullptr, llWarning, "Skin theme file cannot be read, the window keeps its look: " + path);
+        return;
+    }
+    const QString sheet = QString::fromUtf8(file.readAll());
+    // A palette left by a built-in style would show through where the sheet says nothing.
+    window->setPalette(QPalette());
+    window->setStyleSheet(sheet);
+}
+
+void RestoreMinimisedWindows()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isMinimized())
+            top->showNormal();
+}
+
+}  // namespace
 
 std::span<const TSkinMenuEntry> SkinMenuEntries()
 {
@@ -28,7 +104,23 @@ std::span<const TSkinMenuEntry> SkinMenuEntries()
     return Entries;
 }
 
-// The looks themselves come with the skins work; until then every window keeps its design.
-void ApplySkin(QWidget*, const std::string&) {}
+void ApplySkin(QWidget* window, const std::string& skinValue) { ApplySkin(window, skinValue, ProgramFolder()); }
+
+void ApplySkin(QWidget* window, const std::string& skinValue, const std::string& programFolder)
+{
+    if (!window)
+        return;
+    for (const TSkinLook& look : Looks) {
+        if (look.Value != skinValue)
+            continue;
+        if (!look.BuiltInStyle.empty())
+            ApplyBuiltInStyle(window, look.BuiltInStyle);
+        else
+            ApplyThemeFile(window, programFolder + "/" + std::string(look.ThemeFile));
+        if (look.RestoreApplication)
+            RestoreMinimisedWindows();
+        return;
+    }
+}
 
 }  // namespace vantrel

@@ -19,7 +19,11 @@ struct TSkinMenuEntry {
 std::span<const TSkinMenuEntry> SkinMenuEntries();
 
 // Gives `window` and its children the look that `skinValue` (as read from the settings file)
-// names. A value that names no skin, compared exactly, leaves the designed look.
+// names: a built-in style (Fusion with a palette of its own) or a theme file, a Qt style sheet
+// under skins/ in the program folder. A value that names no skin, compared exactly, changes
+// nothing. A theme file that cannot be read changes nothing either and is logged as one line.
 void ApplySkin(QWidget* window, const std::string& skinValue);
+// The same with the theme files taken from `programFolder` instead of the executable's folder.
+void ApplySkin(QWidget* window, const std::string& skinValue, const std::string& programFolder);
 
 }  // namespace vantrel

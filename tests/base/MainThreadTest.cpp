@@ -6,6 +6,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace vantrel;
 
@@ -54,4 +55,29 @@ TEST(MainThread, WakeUpHookIsCalledForEveryQueuedCall)
     worker.join();
     SetMainThreadWakeUp(nullptr);
     EXPECT_EQ(wakeUps, 2);
+}
+
+// A posted call does not make its thread wait; the main thread runs posted and waited-for calls
+// in the order they were queued, and an exception of a posted call goes nowhere.
+TEST(MainThread, PostedCallsRunInQueueOrderWithoutTheCallerWaiting)
+{
+    std::vector<int> order;
+    TEvent posted;
+    std::thread worker([&] {
+        PostCall([&] { order.push_back(1); });
+        PostCall([] { throw std::runtime_error("dropped"); });
+        PostCall([&] { order.push_back(2); });
+        posted.Set();
+        SyncCall([&] { order.push_back(3); });
+    });
+    // The worker gets past its posts while the main thread serves nothing.
+    ASSERT_TRUE(posted.WaitFor(std::chrono::seconds(10)));
+    EXPECT_TRUE(order.empty());
+    while (order.size() < 3)
+        CheckSynchronize(std::chrono::milliseconds(5));
+    worker.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+
+    PostCall([&] { order.push_back(4); });  // in the main thread it runs at once
+    EXPECT_EQ(order.back(), 4);
 }

@@ -53,6 +53,8 @@ public:
     };
 
     TestVCL() { EXPECT_TRUE(LoadMediaLibraries("LibAV")) << LastErrorText(); }
+    // The workers call the overridden operations below until the run has stopped.
+    ~TestVCL() override { StopAndFreeTasks(); }
 
     void StartTask(int threadCount)
     {

@@ -264,23 +264,35 @@ TEST(FFLogger, DeliveriesFromWorkersRunInTheMainThreadWhileItWaitsAndLogs)
     EXPECT_EQ(handledElsewhere, 0);
 }
 
-TEST(FFLogger, HandlerExceptionReachesTheLoggingThread)
+// Logging never throws into its caller, which may be library code: what the handler raised is
+// logged once through the handler and dropped, in either delivery mode.
+TEST(FFLogger, HandlerExceptionIsLoggedOnceAndDropped)
 {
-    LogCapture capture(llInfo, true);
-    FFLogger().SetOnLog([](TFFBaseComponent*, uint32_t, TLogLevel, const std::string&) {
-        throw std::runtime_error("handler failed");
-    });
-    TEvent done;
-    std::string caught;
-    std::thread worker([&] {
-        try {
-            FFLogger().LogMessage(nullptr, llError, "boom");
-        } catch (const std::runtime_error& e) {
-            caught = e.what();
-        }
-        done.Set();
-    });
-    WaitServingMainThread(done);
-    worker.join();
-    EXPECT_EQ(caught, "handler failed");
+    for (const bool inMainThread : {false, true}) {
+        LogCapture capture(llInfo, inMainThread);
+        std::vector<std::string> lines;
+        FFLogger().SetOnLog([&](TFFBaseComponent*, uint32_t, TLogLevel level, const std::string& text) {
+            EXPECT_TRUE(IsMainThread() || !inMainThread);
+            lines.push_back(std::to_string(level) + " " + text);
+            throw std::runtime_error("handler failed");
+        });
+        TEvent done;
+        bool threw = false;
+        std::thread worker([&] {
+            try {
+                FFLogger().LogMessage(nullptr, llWarning, "boom");
+                av_log(nullptr, AV_LOG_WARNING, "library boom\n");
+            } catch (...) {
+                threw = true;
+            }
+            done.Set();
+        });
+        WaitServingMainThread(done);
+        worker.join();
+        CheckSynchronize();
+        EXPECT_FALSE(threw);
+        EXPECT_EQ(lines, (std::vector<std::string>{"4 boom", "3 Error occurs OnLog: handler failed", "4 library boom",
+                                                   "3 Error occurs OnLog: handler failed"}))
+            << "in main thread: " << inMainThread;
+    }
 }

@@ -99,15 +99,63 @@ TEST(PlayerSync, DelayFollowsTheMasterClock)
         double delay, diff, expected;
     };
     const Case cases[] = {
-        {0.04, 0.0, 0.04},     // together
-        {0.04, -0.05, 0.0},    // video behind: show at once
-        {0.04, 0.05, 0.08},    // video ahead: wait twice as long
-        {0.04, 0.03, 0.04},    // within the threshold (the delay itself)
-        {0.005, 0.011, 0.01},  // the threshold is at least 10 ms
-        {0.04, -12.0, 0.04},   // too far apart to compare
+        {0.04, 0.0, 0.04},      // together
+        {0.04, -0.05, 0.0},     // video behind by more than the delay: show at once
+        {0.04, -0.015, 0.025},  // behind a little: that much sooner
+        {0.04, 0.05, 0.09},     // video ahead: wait for the sound
+        {0.04, 0.003, 0.043},   // a device a little fast or slow is followed closely
+        {0.04, -12.0, 0.04},    // too far apart to compare
+        {0.04, 12.0, 0.04},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(SyncedDelay(c.delay, c.diff), c.expected) << c.delay << " " << c.diff;
+        EXPECT_NEAR(SyncedDelay(c.delay, c.diff), c.expected, 1e-12) << c.delay << " " << c.diff;
+}
+
+TEST(PlayerSync, PlayedClockFollowsTheSoundHandedToTheDevice)
+{
+    // Each row: the last callback (its start, the stream time its sound ends at, how long that
+    // sound lasts), then a reading of the clock.
+    struct Step {
+        double callbackAt, until, seconds, now, expected;
+        const char* what;
+    };
+    const Step steps[] = {
+        {10.000, 1.020, 0.020, 10.000, 1.000, "a callback's sound starts playing as it runs"},
+        {10.000, 1.020, 0.020, 10.012, 1.012, "and plays on with the wall clock"},
+        {10.000, 1.020, 0.020, 10.050, 1.020, "a callback that comes late holds it at the sound's end"},
+        {10.050, 1.040, 0.020, 10.055, 1.025, "the late one carries on from there, no jump"},
+        {10.069, 1.060, 0.020, 10.069, 1.040, "one that comes early (a fast device) moves it on"},
+        {10.090, 1.060, 0.000, 10.300, 1.060, "filler silence (paused, run dry) stops it"},
+        {10.310, 1.070, 0.010, 10.312, 1.062, "sound again: it runs again"},
+        {10.310, 1.070, 0.010, 10.600, 1.070, "callbacks that stop coming stop it"},
+    };
+    TPlayedClock clock;
+    double before = 0;
+    for (const Step& step : steps) {
+        clock.Handed(step.until, step.seconds, step.callbackAt);
+        const double now = clock.At(step.now);
+        EXPECT_NEAR(now, step.expected, 1e-9) << step.what;
+        EXPECT_EQ(clock.Running(step.now), step.seconds > 0 && step.now < 10.5) << step.what;
+        EXPECT_GE(now, before) << step.what;
+        before = now;
+    }
+}
+
+TEST(PlayerSync, SyncStatsKeepTheDistribution)
+{
+    TSyncStats stats;
+    EXPECT_EQ(stats.Percentile(0.95), 0);
+    for (int i = 1; i <= 100; ++i)
+        stats.Add(i * 0.5);  // 0.5 ms .. 50 ms; with the one below, 101 distances by nearest rank
+    stats.Add(5000);         // beyond the histogram: counts at its top, the maximum stays exact
+    struct Case {
+        double fraction, expected;
+    };
+    const Case cases[] = {{0.01, 1.0}, {0.5, 25.5}, {0.95, 48.0}, {0.99, 50.0}, {1.0, 2000.0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(stats.Percentile(c.fraction), c.expected, 0.1 + 1e-9) << c.fraction;
+    EXPECT_EQ(stats.Count(), 101);
+    EXPECT_EQ(stats.Max(), 5000);
 }
 
 TEST(PlayerSync, AudioCorrectionIsAveragedAndLimitedToATenth)

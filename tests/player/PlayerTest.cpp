@@ -275,18 +275,110 @@ TEST_F(PlayerTest, PicturePlacementInTheWindow)
 }
 
 // The full fixture is a minute long; the first eight seconds show the same pipeline at work.
+// The 95th percentile of the distances is what is held: a picture now and then drawn late
+// because the machine is busy is the scheduler's doing, a distance kept up is the player's.
+// An audio clock that moves in whole callbacks (23 ms here) alone puts it near 20 ms.
 TEST_F(PlayerTest, PicturesStayWithTheSound)
 {
     RecordingPlayer p;
     ASSERT_TRUE(p.player.Open(Fixture("avsync60.mp4"), 0));
     Serve(8.0);
     ASSERT_GT(p.positions.back(), 7000000);
-    EXPECT_GT(p.player.AVSyncMaxMs(), 0);
-    // Pictures are held to within one frame (40 ms) of the sound; the measure admits pictures
-    // drawn up to 5 ms after their time, which a busy machine adds on top.
-    EXPECT_LE(p.player.AVSyncMaxMs(), 45.0);
+    const TSyncSummary sync = p.player.AVSync();
+    RecordProperty("p50_ms", std::to_string(sync.p50));
+    RecordProperty("p95_ms", std::to_string(sync.p95));
+    RecordProperty("max_ms", std::to_string(sync.max));
+    EXPECT_GT(sync.count, 150);  // about 7 s of pictures at 25 per second
+    EXPECT_LE(sync.p95, 15.0) << "p50 " << sync.p50 << " ms, max " << sync.max << " ms";
     // The audio clock and the reported (video) position agree as well.
     EXPECT_NEAR(p.player.AudioClockSeconds() * 1e6, static_cast<double>(p.player.Position()), 100000);
+}
+
+// Pictures drawn late, held back for the sound or reported from two threads once let the
+// position step back; a seek's first position was sometimes the old place.
+TEST_F(PlayerTest, PositionsRiseBetweenSeeksAndStartAtTheNewPlace)
+{
+    RecordingPlayer p;
+    ASSERT_TRUE(p.player.Open(Fixture("avsync60.mp4"), 0));
+    ASSERT_TRUE(WaitFor([&] { return p.positions.size() > 10; }, 5));
+    struct Step {
+        const char* what;
+        int64_t seekTo;  // microseconds; -1: pause and resume instead
+        int flags;
+        bool wait;
+    };
+    const Step steps[] = {
+        {"forward", 30000000, 0, false},
+        {"backward, waiting", 12000000, AVSEEK_FLAG_BACKWARD, true},
+        {"pause and resume", -1, 0, false},
+        {"back to the start", 0, AVSEEK_FLAG_BACKWARD, false},
+        {"forward, waiting", 45000000, 0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        size_t from = p.positions.size();
+        if (step.seekTo >= 0) {
+            p.player.Seek(step.flags, step.wait, step.seekTo);
+        } else {
+            from -= 1;  // the position before the pause counts
+            p.player.Pause();
+            Serve(0.3);
+            p.player.Resume();
+        }
+        ASSERT_TRUE(WaitFor([&] { return p.positions.size() > from + 10; }, 5));
+        const std::vector<int64_t> after(p.positions.begin() + from, p.positions.end());
+        // Key pictures come once a second.
+        if (step.seekTo >= 0) {
+            EXPECT_LE(std::llabs(after.front() - step.seekTo), 1000000) << after.front();
+        }
+        for (size_t i = 1; i < after.size(); ++i)
+            EXPECT_GE(after[i], after[i - 1]) << "at " << i;
+    }
+}
+
+// vantrel-play's summary line gives the A/V distances and counts the positions that stepped
+// back, as the positions it printed show.
+TEST_F(PlayerTest, HeadlessPlayerSummarisesSyncAndBacksteps)
+{
+    struct Case {
+        const char* fixture;
+        bool video;
+    };
+    for (const Case c : {Case{"avchd.mts", true}, Case{"audio_only.m4a", false}}) {
+        SCOPED_TRACE(c.fixture);
+        int status = -1;
+        const std::vector<std::string> lines = Lines(RunCommand(
+            ShellQuote(ToolPath("vantrel-play")) + " --headless " + ShellQuote(Fixture(c.fixture)) + " 2>/dev/null",
+            &status));
+        ASSERT_EQ(status, 0);
+        ASSERT_FALSE(lines.empty());
+        int backsteps = 0;
+        int64_t last = -1;
+        for (const std::string& line : lines) {
+            if (line.rfind("position ", 0) != 0)
+                continue;
+            const int64_t position = std::stoll(line.substr(9));
+            backsteps += last >= 0 && position < last;
+            last = position;
+        }
+        const std::string& summary = lines.back();
+        auto at = [&](const std::string& key) { return summary.find(" " + key + "="); };
+        auto value = [&](const std::string& key) {
+            return at(key) == std::string::npos ? -1.0 : std::stod(summary.substr(at(key) + key.size() + 2));
+        };
+        EXPECT_LT(at("avsync_max_ms"), at("avsync_p50_ms")) << summary;
+        EXPECT_LT(at("avsync_p50_ms"), at("avsync_p95_ms")) << summary;
+        EXPECT_EQ(value("backsteps"), backsteps) << summary;
+        EXPECT_EQ(backsteps, 0);
+        EXPECT_EQ(value("end"), 1);
+        if (c.video) {
+            EXPECT_GT(value("avsync_max_ms"), 0);
+            EXPECT_LE(value("avsync_p50_ms"), value("avsync_p95_ms"));
+            EXPECT_LE(value("avsync_p95_ms"), value("avsync_max_ms"));
+        } else {
+            EXPECT_EQ(value("avsync_max_ms"), 0) << "no pictures, no distances";
+        }
+    }
 }
 
 TEST_F(PlayerTest, SeekWhilePausedShowsThePictureAtTheNewPosition)

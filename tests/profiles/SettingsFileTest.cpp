@@ -82,6 +82,15 @@ TEST_F(SettingsFileTest, WritingAKeyKeepsEverythingElseOfAHandEditedFile)
               "[Mine]\r\nkey=value\r\n[skin]\r\nSetSkin=skin18\r\n");
 }
 
+TEST_F(SettingsFileTest, AByteOrderMarkFromAnEditorIsNoPartOfTheFirstLine)
+{
+    Write(IniPath(), "\xEF\xBB\xBF[OutPath]\r\nOutPath=/视频\r\n");
+    TIniFile ini(IniPath().string());
+    EXPECT_EQ(ini.ReadString("OutPath", "OutPath", "Error"), "/视频");
+    ini.WriteString("OutPath", "OutPath", "/new");
+    EXPECT_EQ(Contents(IniPath()), "\xEF\xBB\xBF[OutPath]\r\nOutPath=/new\r\n");
+}
+
 TEST_F(SettingsFileTest, AFailedWriteLeavesTheFileAsItWasAndNothingBeside)
 {
     Write(IniPath(), "[OutPath]\nOutPath=/kept\n");
@@ -171,6 +180,25 @@ TEST_F(SettingsFileTest, SnapshotFolderAndPictureAreRepaired)
             settings.SaveSnapshotPicture(c.stored);
         EXPECT_EQ(settings.SnapshotPicture(), c.read) << (c.stored ? c.stored : "(missing)");
         EXPECT_EQ(settings.Ini().ReadString("SnapShot", "Picture", "Error"), c.read);
+    }
+}
+
+TEST_F(SettingsFileTest, UpdateAddressIsReadWithItsDefault)
+{
+    TSettingsFile settings(IniPath().string());
+    const struct {
+        const char* stored;
+        std::string read;
+    } cases[] = {{nullptr, std::string(DefaultUpdateAddress)},
+                 {"", std::string(DefaultUpdateAddress)},
+                 {"Error", std::string(DefaultUpdateAddress)},
+                 {"http://127.0.0.1:8080/update.ini", "http://127.0.0.1:8080/update.ini"}};
+    for (const auto& c : cases) {
+        fs::remove(IniPath());
+        if (c.stored)
+            settings.Ini().WriteString("Update", "Address", c.stored);
+        EXPECT_EQ(settings.UpdateAddress(), c.read) << (c.stored ? c.stored : "(missing)");
+        EXPECT_EQ(fs::exists(IniPath()), c.stored != nullptr);  // reading never writes
     }
 }
 

@@ -53,12 +53,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", player.LastErrorText().c_str());
         return 1;
     }
-    long events = 0, positions = 0;
+    // Positions lower than the one before, except the first after a seek.
+    long events = 0, positions = 0, backsteps = 0;
+    bool seeked = false;
     int64_t lastPosition = -1;
     bool ended = false, stopped = false;
     player.SetOnPosition([&](TCustomPlayer*, int64_t pts) {
         ++events;
         ++positions;
+        if (positions > 1 && !seeked && pts < lastPosition)
+            ++backsteps;
+        seeked = false;
         lastPosition = pts;
         if (headless)
             std::printf("position %lld\n", static_cast<long long>(pts));
@@ -98,6 +103,7 @@ int main(int argc, char** argv)
                 player.TogglePause();
             } else if (key == SDLK_LEFT || key == SDLK_RIGHT) {
                 const int64_t step = key == SDLK_LEFT ? -10000000 : 10000000;
+                seeked = true;
                 player.Seek(key == SDLK_LEFT ? AVSEEK_FLAG_BACKWARD : 0, false,
                             std::max<int64_t>(0, player.Position() + step));
             } else if (key == SDLK_s) {
@@ -113,10 +119,12 @@ int main(int argc, char** argv)
             }
         }
     }
-    const double avSync = player.AVSyncMaxMs();
+    const TSyncSummary avSync = player.AVSync();
     player.Close(true);
     SDL_Quit();  // this program is SDL's only user
-    std::printf("events=%ld positions=%ld last_position_us=%lld end=%d avsync_max_ms=%.1f\n", events, positions,
-                static_cast<long long>(lastPosition), ended ? 1 : 0, avSync);
+    std::printf("events=%ld positions=%ld last_position_us=%lld end=%d avsync_max_ms=%.1f avsync_p50_ms=%.1f "
+                "avsync_p95_ms=%.1f backsteps=%ld\n",
+                events, positions, static_cast<long long>(lastPosition), ended ? 1 : 0, avSync.max, avSync.p50,
+                avSync.p95, backsteps);
     return 0;
 }

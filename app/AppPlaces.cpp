@@ -1,0 +1,22 @@
+#include "app/AppPlaces.h"
+
+#include "base/ProgramFolder.h"
+#include "profiles/SettingsFile.h"
+#include "ui/Skin.h"
+
+namespace vantrel {
+
+TAppPlaces TAppPlaces::Installed() { return {vantrel::ProgramFolder(), SettingsFilePath()}; }
+
+std::string TAppPlaces::UpdateFile() const
+{
+    const size_t slash = SettingsFile.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : SettingsFile.substr(0, slash)) + "/update.ini";
+}
+
+void ApplySavedSkin(QWidget* window, const TAppPlaces& places)
+{
+    ApplySkin(window, TSettingsFile(places.SettingsFile).Skin(), places.ProgramFolder);
+}
+
+}  // namespace vantrel

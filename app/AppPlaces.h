@@ -1,0 +1,25 @@
+// TAppPlaces: where the windows find the files the program ships with and keep the files it writes.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace vantrel {
+
+struct TAppPlaces {
+    std::string ProgramFolder;  // skins/ and help/ sit here
+    std::string SettingsFile;   // system.ini
+
+    // The executable's folder and the settings file's usual location.
+    static TAppPlaces Installed();
+
+    // update.ini, kept beside the settings file: that is the program folder whenever the
+    // program may write there.
+    std::string UpdateFile() const;
+};
+
+// Gives the window the look the settings file names; every window runs this when it is shown.
+void ApplySavedSkin(QWidget* window, const TAppPlaces& places);
+
+}  // namespace vantrel

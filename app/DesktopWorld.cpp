@@ -1,0 +1,92 @@
+#include "app/DesktopWorld.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vantrel {
+namespace {
+
+QMessageBox::Icon BoxIcon(TOutsideWorld::Icon icon)
+{
+    return icon == TOutsideWorld::Icon::Warning ? QMessageBox::Warning : QMessageBox::Information;
+}
+
+// The open dialogs show the labels only; each label names its patterns already.
+QFileDialog::Options OpenOptions()
+{
+    return QFileDialog::HideNameFilterDetails;
+}
+
+}  // namespace
+
+TDesktopWorld::TDesktopWorld()
+{
+    m_clock.start();
+}
+
+void TDesktopWorld::ShowMessage(QWidget* parent, const QString& text, const QString& caption, Icon icon)
+{
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool TDesktopWorld::AskOkCancel(QWidget* parent, const QString& text, const QString& caption, Icon icon)
+{
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString TDesktopWorld::OpenFile(QWidget* parent, const QString& caption, const QStringList& filters)
+{
+    QString selected = filters.value(0);
+    return QFileDialog::getOpenFileName(parent, caption, {}, filters.join(QStringLiteral(";;")), &selected,
+                                        OpenOptions());
+}
+
+QStringList TDesktopWorld::OpenFiles(QWidget* parent, const QString& caption, const QStringList& filters)
+{
+    QString selected = filters.value(0);
+    return QFileDialog::getOpenFileNames(parent, caption, {}, filters.join(QStringLiteral(";;")), &selected,
+                                         OpenOptions());
+}
+
+QString TDesktopWorld::ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+bool TDesktopWorld::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool TDesktopWorld::PowerOff(QString& whyNot)
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        whyNot = bus.lastError().message();
+        if (whyNot.isEmpty())
+            whyNot = QStringLiteral("no system bus");
+        return false;
+    }
+    QDBusInterface manager(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                           QStringLiteral("org.freedesktop.login1.Manager"), bus);
+    const QDBusReply<void> reply = manager.call(QStringLiteral("PowerOff"), false);
+    if (!reply.isValid()) {
+        whyNot = reply.error().message();
+        return false;
+    }
+    return true;
+}
+
+qint64 TDesktopWorld::MonotonicMs()
+{
+    return m_clock.elapsed();
+}
+
+}  // namespace vantrel

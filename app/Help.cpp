@@ -1,0 +1,50 @@
+#include "app/Help.h"
+
+#include "app/OutsideWorld.h"
+#include "app/ProgramInfo.h"
+
+#include <QFileInfo>
+
+namespace vantrel {
+namespace {
+
+void OpenOrReport(TOutsideWorld& world, const QUrl& url, const QString& what, QWidget* parent)
+{
+    if (!world.OpenUrl(url))
+        world.ShowMessage(parent, QStringLiteral("无法打开") + what + QStringLiteral(": ") + url.toDisplayString(),
+                          QStringLiteral("提示"), TOutsideWorld::Icon::Warning);
+}
+
+}  // namespace
+
+QUrl HelpFileUrl(const TAppPlaces& places)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(places.ProgramFolder + "/help/index.html"));
+}
+
+QUrl WebSiteUrl() { return QUrl(QString::fromLatin1(WebSiteAddress)); }
+
+QUrl SupportMailUrl() { return QUrl(QStringLiteral("mailto:") + QLatin1String(SupportMailAddress)); }
+
+void OpenHelp(TOutsideWorld& world, const TAppPlaces& places, QWidget* parent)
+{
+    const QUrl help = HelpFileUrl(places);
+    if (!QFileInfo(help.toLocalFile()).isFile()) {
+        world.ShowMessage(parent, QStringLiteral("找不到帮助文件: ") + help.toLocalFile(), QStringLiteral("提示"),
+                          TOutsideWorld::Icon::Warning);
+        return;
+    }
+    OpenOrReport(world, help, QStringLiteral("帮助文件"), parent);
+}
+
+void OpenWebSite(TOutsideWorld& world, QWidget* parent)
+{
+    OpenOrReport(world, WebSiteUrl(), QStringLiteral("软件网站"), parent);
+}
+
+void WriteSupportMail(TOutsideWorld& world, QWidget* parent)
+{
+    OpenOrReport(world, SupportMailUrl(), QStringLiteral("邮件程序"), parent);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,159 @@
+#include "app/JobListModel.h"
+
+#include <array>
+
+namespace vantrel {
+namespace {
+
+struct TColumn {
+    const char* Caption;
+    int Width;
+};
+
+constexpr std::array<TColumn, TJobListModel::ColumnCount> kColumns{{
+    {"序号", 40},
+    {"视频源文件", 120},
+    {"源格式", 60},
+    {"目标格式", 60},
+    {"当前时间", 80},
+    {"转换进度", 150},
+    {"状态", 64},
+}};
+
+}  // namespace
+
+QString TJobListModel::ColumnCaption(int column)
+{
+    return column >= 0 && column < ColumnCount ? QString::fromUtf8(kColumns[column].Caption) : QString();
+}
+
+int TJobListModel::ColumnWidth(int column)
+{
+    return column >= 0 && column < ColumnCount ? kColumns[column].Width : 0;
+}
+
+TJobListModel::TJobListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int TJobListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Rows();
+}
+
+int TJobListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TJobListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TJobRow& row = m_rows[index.row()];
+    if (role == Qt::ToolTipRole && index.column() == Source)
+        return row.Source;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case Number:
+        return row.Number;
+    case Source:
+        return row.Source;
+    case SourceFormat:
+        return row.SourceFormat;
+    case TargetFormat:
+        return row.TargetFormat;
+    case CurrentTime:
+        return row.CurrentTime;
+    case Progress:
+        return row.Progress;
+    case Status:
+        return row.Status;
+    }
+    return {};
+}
+
+QVariant TJobListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return ColumnCaption(section);
+}
+
+bool TJobListModel::Append(const TJobRow& row, const TInputOptions& input, const TOutputOptions& output)
+{
+    if (m_table.Full())
+        return false;
+    beginInsertRows({}, Rows(), Rows());
+    m_table.Use(input, output);
+    m_rows.push_back(row);
+    endInsertRows();
+    return true;
+}
+
+void TJobListModel::Remove(int row)
+{
+    if (row < 0 || row >= Rows())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    m_table.Remove(row);
+    endRemoveRows();
+}
+
+void TJobListModel::Swap(int first, int second)
+{
+    if (first < 0 || second < 0 || first >= Rows() || second >= Rows() || first == second)
+        return;
+    std::swap(m_rows[first], m_rows[second]);
+    m_table.Swap(first, second);
+    emit dataChanged(index(first, 0), index(first, ColumnCount - 1));
+    emit dataChanged(index(second, 0), index(second, ColumnCount - 1));
+}
+
+void TJobListModel::Clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_table.Clear();
+    endResetModel();
+}
+
+void TJobListModel::Renumber()
+{
+    for (int i = 0; i < Rows(); ++i)
+        m_rows[i].Number = QString::number(i + 1);
+    if (Rows() > 0)
+        emit dataChanged(index(0, Number), index(Rows() - 1, Number));
+}
+
+void TJobListModel::SetProgress(int row, int percent)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].Progress == percent)
+        return;
+    m_rows[row].Progress = percent;
+    CellChanged(row, Progress);
+}
+
+void TJobListModel::SetCurrentTime(int row, const QString& text)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].CurrentTime == text)
+        return;
+    m_rows[row].CurrentTime = text;
+    CellChanged(row, CurrentTime);
+}
+
+void TJobListModel::SetStatus(int row, const QString& status)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].Status == status)
+        return;
+    m_rows[row].Status = status;
+    CellChanged(row, Status);
+}
+
+void TJobListModel::CellChanged(int row, int column)
+{
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+}  // namespace vantrel

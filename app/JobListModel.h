@@ -1,0 +1,78 @@
+// TJobListModel: the job list's rows (number, source, formats, time, progress, status) over the
+// job table.
+#pragma once
+
+#include "app/JobTable.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+namespace vantrel {
+
+// The status words of the "状态" column.
+namespace JobStatus {
+inline const QString Ready = QStringLiteral("准备");
+inline const QString Converting = QStringLiteral("转换中...");
+inline const QString Paused = QStringLiteral("暂停");
+inline const QString Stopped = QStringLiteral("停止");
+inline const QString Done = QStringLiteral("完成");
+}  // namespace JobStatus
+
+// What one row shows.
+struct TJobRow {
+    QString Number;        // empty until the rows are renumbered
+    QString Source;        // full path
+    QString SourceFormat;  // extension, upper case, without the dot
+    QString TargetFormat;
+    QString CurrentTime = QStringLiteral("0");
+    int Progress = 0;      // per cent
+    QString Status = JobStatus::Ready;
+};
+
+// Row i of the list and entry i of the job table always belong to the same job.
+class TJobListModel : public QAbstractTableModel {
+public:
+    enum Column { Number, Source, SourceFormat, TargetFormat, CurrentTime, Progress, Status, ColumnCount };
+
+    // The captions and widths in pixels of the seven columns.
+    static QString ColumnCaption(int column);
+    static int ColumnWidth(int column);
+
+    explicit TJobListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Appends the row and fills the first free table entry; false, changing nothing, when the
+    // table has no free entry left.
+    bool Append(const TJobRow& row, const TInputOptions& input, const TOutputOptions& output);
+    // Deletes the row; its entry is marked removed and moves to the end of the table.
+    void Remove(int row);
+    // Swaps two rows and their entries.
+    void Swap(int first, int second);
+    // No rows, every entry free.
+    void Clear();
+    // Numbers the rows 1..n from the top.
+    void Renumber();
+
+    void SetProgress(int row, int percent);
+    void SetCurrentTime(int row, const QString& text);
+    void SetStatus(int row, const QString& status);
+
+    int Rows() const { return static_cast<int>(m_rows.size()); }
+    const TJobRow& Row(int row) const { return m_rows.at(row); }
+    const TJobTable& Table() const { return m_table; }
+    bool Full() const { return m_table.Full(); }
+
+private:
+    void CellChanged(int row, int column);
+
+    std::vector<TJobRow> m_rows;
+    TJobTable m_table;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,447 @@
+// The main window's construction: layout, toolbar and menus, start-up steps, settings file and help.
+#include "app/MainWindow.h"
+
+#include "app/AboutForm.h"
+#include "app/Help.h"
+#include "app/UpdateForm.h"
+
+#include "app/ChooserWindow.h"
+#include "app/SettingsWindow.h"
+#include "base/ProgramFolder.h"
+#include "profiles/SettingsFile.h"
+#include "ui/ProgressDelegate.h"
+#include "ui/Skin.h"
+#include "ui/ToolbarIcons.h"
+#include "ui/TwinButton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+// The preview area: the player's picture panel and, under it, its track bar and buttons.
+constexpr QSize kVideoPanelSize(313, 190);
+constexpr int kPlayerControlsHeight = 64;
+
+constexpr int kAfterAllDefault = 2;  // "打开文件夹查看转换的文件"
+constexpr int kCpuUseDefault = 3;    // "正常转换"
+constexpr int kJobsDefault = 0;      // "1个文件"
+
+QComboBox* Combo(const QStringList& items, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->addItems(items);
+    return combo;
+}
+
+}  // namespace
+
+TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
+    : m_world(world), m_places(std::move(places)), m_mailbox(std::make_shared<TUiMailbox>(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    BuildToolBar();
+    BuildCentralArea();
+    statusBar();
+
+    // Notifications: progress in the UI thread through the call queue; terminate notifications
+    // and log lines, which other threads deliver, posted to it.
+    m_component.SetTriggerEventInMainThread(true);
+    m_component.OnProgress = [this](TFFBaseComponent*, PProgressInfo info) { OnJobProgress(*info); };
+    m_component.OnTerminate = [mailbox = m_mailbox, this](TFFBaseComponent*, const TTerminateInfo& info) {
+        mailbox->Post([this, info] { OnJobTerminate(info); });
+    };
+    FFLogger().SetTriggerEventInMainThread(false);
+    FFLogger().SetOnLog([mailbox = m_mailbox, this](TFFBaseComponent*, uint32_t threadId, TLogLevel level,
+                                                    const std::string& message) {
+        mailbox->Post([this, threadId, level, text = QString::fromStdString(message)] {
+            OnLogLine(threadId, level, text);
+        });
+    });
+
+    // The start-up steps, in order.
+    setWindowTitle(QStringLiteral("Vantrel"));
+    ApplySavedSkin(this, m_places);
+    m_outputSettings.OutputFile.clear();
+    m_paused = false;
+    m_jobs.Clear();
+    ReadOutputFolder();
+    SetDefaults();
+    m_suppressPreview = false;
+
+    SetAvailability({.Add = true, .Remove = false, .Clear = false, .Convert = false, .Pause = false,
+                     .Stop = false, .Move = false, .Settings = true});
+    resize(960, 520);
+}
+
+TForm1::~TForm1()
+{
+    StopForClose();
+    m_mailbox->Close();
+}
+
+void TForm1::SetDialogs(const TDialogs& dialogs)
+{
+    m_dialogs = dialogs;
+}
+
+std::string TForm1::OutputFolder() const
+{
+    return m_outputFolder;
+}
+
+void TForm1::BuildToolBar()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("toolbar"));
+    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+
+    auto* addMenu = new QMenu(this);
+    m_addOne = addMenu->addAction(QStringLiteral("添加一个视频文件"), this, &TForm1::AddOneFile);
+    m_addOne->setObjectName(QStringLiteral("addOneAction"));
+    m_addSeveral = addMenu->addAction(QStringLiteral("添加多个视频文件"), this, &TForm1::AddSeveralFiles);
+    m_addSeveral->setObjectName(QStringLiteral("addSeveralAction"));
+    m_addButton = new QToolButton(bar);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setText(QStringLiteral("       添加      "));
+    m_addButton->setIcon(ToolbarIcon(TToolbarIcon::Add));
+    m_addButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_addButton->setMenu(addMenu);
+    m_addButton->setPopupMode(QToolButton::InstantPopup);
+    m_addButton->setStatusTip(QStringLiteral("添加要转换的视频音频文件"));
+    bar->addWidget(m_addButton);
+
+    auto action = [&](const char* name, const char* caption, TToolbarIcon icon, const char* hover,
+                      void (TForm1::*slot)()) {
+        QAction* a = bar->addAction(ToolbarIcon(icon), QString::fromUtf8(caption), this, slot);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setStatusTip(QString::fromUtf8(hover));
+        return a;
+    };
+    m_remove = action("removeAction", "移除", TToolbarIcon::Remove, "从列表中删除选中的文件", &TForm1::RemoveSelected);
+    m_clear = action("clearAction", "清空", TToolbarIcon::Clear, "清空转换列表", &TForm1::ClearList);
+    bar->addSeparator();
+    m_convert = action("convertAction", "转换", TToolbarIcon::Convert, "开始转换视频", &TForm1::Convert);
+    m_pause = action("pauseAction", "暂停", TToolbarIcon::Pause, "暂停视频转换", &TForm1::PauseRun);
+    m_stop = action("stopAction", "停止", TToolbarIcon::Stop, "停止视频转换", &TForm1::StopRun);
+    bar->addSeparator();
+
+    auto* skinMenu = new QMenu(this);
+    skinMenu->setObjectName(QStringLiteral("skinMenu"));
+    for (const TSkinMenuEntry& entry : SkinMenuEntries()) {
+        const std::string value(entry.Value);
+        skinMenu->addAction(QString::fromUtf8(entry.Caption.data(), static_cast<int>(entry.Caption.size())), this,
+                            [this, value] { ChooseSkin(value); });
+    }
+    auto* skinButton = new QToolButton(bar);
+    skinButton->setObjectName(QStringLiteral("skinButton"));
+    skinButton->setText(QStringLiteral("皮肤"));
+    skinButton->setIcon(ToolbarIcon(TToolbarIcon::Skin));
+    skinButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    skinButton->setMenu(skinMenu);
+    skinButton->setPopupMode(QToolButton::InstantPopup);
+    skinButton->setStatusTip(QStringLiteral("更换软件外观皮肤"));
+    bar->addWidget(skinButton);
+
+    auto* helpMenu = new QMenu(this);
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    QAction* help = helpMenu->addAction(QStringLiteral("帮助系统?"), this, &TForm1::OpenHelp);
+    help->setObjectName(QStringLiteral("helpSystemAction"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(help);  // F1 works while the menu is closed
+    helpMenu->addAction(QStringLiteral("网上升级..."), this, &TForm1::ShowUpdateDialog)
+        ->setObjectName(QStringLiteral("updateAction"));
+    helpMenu->addSeparator();
+    helpMenu->addAction(QStringLiteral("软件网站"), this, &TForm1::OpenWebSite)
+        ->setObjectName(QStringLiteral("webSiteAction"));
+    helpMenu->addAction(QStringLiteral("作者联系信箱"), this, &TForm1::OpenSupportMail)
+        ->setObjectName(QStringLiteral("supportMailAction"));
+    helpMenu->addSeparator();
+    helpMenu->addAction(QStringLiteral("查看活动日志..."), this, &TForm1::ShowActivityLog)
+        ->setObjectName(QStringLiteral("activityLogAction"));
+    helpMenu->addSeparator();
+    helpMenu->addAction(QStringLiteral("关于软件"), this, &TForm1::ShowAboutBox)
+        ->setObjectName(QStringLiteral("aboutAction"));
+    auto* helpButton = new QToolButton(bar);
+    helpButton->setObjectName(QStringLiteral("helpButton"));
+    helpButton->setText(QStringLiteral("帮助"));
+    helpButton->setIcon(ToolbarIcon(TToolbarIcon::Help));
+    helpButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    helpButton->setMenu(helpMenu);
+    helpButton->setPopupMode(QToolButton::InstantPopup);
+    helpButton->setStatusTip(QStringLiteral("软件帮助"));
+    bar->addWidget(helpButton);
+}
+
+void TForm1::BuildCentralArea()
+{
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    auto* left = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addWidget(BuildPreviewArea(), 0, Qt::AlignTop);
+
+    m_jobList = new QTableView(central);
+    m_jobList->setObjectName(QStringLiteral("jobList"));
+    m_jobList->setModel(&m_jobs);
+    m_jobList->setItemDelegateForColumn(TJobListModel::Progress, new TProgressDelegate(m_jobList));
+    m_jobList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_jobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_jobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_jobList->setShowGrid(true);
+    m_jobList->setWordWrap(false);
+    m_jobList->verticalHeader()->hide();
+    m_jobList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_jobList->verticalHeader()->setMinimumSectionSize(20);
+    m_jobList->verticalHeader()->setDefaultSectionSize(20);
+    m_jobList->horizontalHeader()->setHighlightSections(false);
+    int listWidth = 2 * m_jobList->frameWidth();
+    for (int column = 0; column < TJobListModel::ColumnCount; ++column) {
+        m_jobList->setColumnWidth(column, TJobListModel::ColumnWidth(column));
+        listWidth += TJobListModel::ColumnWidth(column);
+    }
+    m_jobList->setMinimumWidth(listWidth + m_jobList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    connect(m_jobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RowSelected(); });
+    connect(m_jobList, &QTableView::clicked, this, [this] { RowSelected(); });
+    connect(m_jobList, &QTableView::doubleClicked, this, &TForm1::ShowInformation);
+    left->addWidget(m_jobList, 1);
+
+    auto* listButtons = new QHBoxLayout;
+    m_moveUpButton = new TTwinButton(QStringLiteral("上移"), central);
+    m_moveUpButton->setObjectName(QStringLiteral("moveUpButton"));
+    m_moveDownButton = new TTwinButton(QStringLiteral("下移"), central);
+    m_moveDownButton->setObjectName(QStringLiteral("moveDownButton"));
+    m_removeButton = new TTwinButton(QStringLiteral("移除"), central);
+    m_removeButton->setObjectName(QStringLiteral("removeButton"));
+    m_clearButton = new TTwinButton(QStringLiteral("清空"), central);
+    m_clearButton->setObjectName(QStringLiteral("clearButton"));
+    m_infoButton = new QPushButton(QStringLiteral("信息"), central);
+    m_infoButton->setObjectName(QStringLiteral("infoButton"));
+    connect(m_moveUpButton->Live(), &QPushButton::clicked, this, &TForm1::MoveUp);
+    connect(m_moveDownButton->Live(), &QPushButton::clicked, this, &TForm1::MoveDown);
+    connect(m_removeButton->Live(), &QPushButton::clicked, this, &TForm1::RemoveSelected);
+    connect(m_clearButton->Live(), &QPushButton::clicked, this, &TForm1::ClearList);
+    connect(m_infoButton, &QPushButton::clicked, this, &TForm1::ShowInformation);
+    for (QWidget* button : {static_cast<QWidget*>(m_moveUpButton), static_cast<QWidget*>(m_moveDownButton),
+                            static_cast<QWidget*>(m_removeButton), static_cast<QWidget*>(m_clearButton),
+                            static_cast<QWidget*>(m_infoButton)})
+        listButtons->addWidget(button);
+    listButtons->addStretch(1);
+    left->addLayout(listButtons);
+
+    auto* folderRow = new QHBoxLayout;
+    m_outputFolderField = new QLineEdit(central);
+    m_outputFolderField->setObjectName(QStringLiteral("outputFolderField"));
+    m_outputFolderField->setReadOnly(true);
+    m_browseButton = new QPushButton(QStringLiteral("浏览..."), central);
+    m_browseButton->setObjectName(QStringLiteral("browseButton"));
+    m_openFolderButton = new QPushButton(QStringLiteral("打开"), central);
+    m_openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
+    connect(m_browseButton, &QPushButton::clicked, this, &TForm1::BrowseOutputFolder);
+    connect(m_openFolderButton, &QPushButton::clicked, this, &TForm1::OpenOutputFolder);
+    folderRow->addWidget(new QLabel(QStringLiteral("输出文件存放目录："), central));
+    folderRow->addWidget(m_outputFolderField, 1);
+    folderRow->addWidget(m_browseButton);
+    folderRow->addWidget(m_openFolderButton);
+    left->addLayout(folderRow);
+
+    auto* choiceRow = new QHBoxLayout;
+    m_ifExistsCombo = Combo({QStringLiteral("自动生成相应的新文件名"), QStringLiteral("直接覆盖该文件")}, central);
+    m_ifExistsCombo->setObjectName(QStringLiteral("ifExistsCombo"));
+    m_afterAllCombo = Combo({QStringLiteral("无任何操作"), QStringLiteral("直接关闭计算机"),
+                             QStringLiteral("打开文件夹查看转换的文件")},
+                            central);
+    m_afterAllCombo->setObjectName(QStringLiteral("afterAllCombo"));
+    choiceRow->addWidget(new QLabel(QStringLiteral("如果输出文件存在："), central));
+    choiceRow->addWidget(m_ifExistsCombo);
+    choiceRow->addSpacing(16);
+    choiceRow->addWidget(new QLabel(QStringLiteral("全部文件转换完毕后："), central));
+    choiceRow->addWidget(m_afterAllCombo);
+    choiceRow->addStretch(1);
+    left->addLayout(choiceRow);
+
+    QStringList jobCounts;
+    for (int jobs = 1; jobs <= 10; ++jobs)
+        jobCounts << QString::number(jobs) + QStringLiteral("个文件");
+    m_cpuUseCombo = Combo({QStringLiteral("闲置时进行"), QStringLiteral("CPU占用最低"), QStringLiteral("CPU占用一般"),
+                           QStringLiteral("正常转换")},
+                          central);
+    m_cpuUseCombo->setObjectName(QStringLiteral("cpuUseCombo"));
+    m_cpuUseCombo->hide();
+    m_jobsCombo = Combo(jobCounts, central);
+    m_jobsCombo->setObjectName(QStringLiteral("jobsCombo"));
+    m_jobsCombo->hide();
+
+    setCentralWidget(central);
+}
+
+QWidget* TForm1::BuildPreviewArea()
+{
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("previewArea"));
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_videoPanel = new QFrame(area);
+    m_videoPanel->setObjectName(QStringLiteral("videoPanel"));
+    m_videoPanel->setFixedSize(kVideoPanelSize);
+    m_videoPanel->setAutoFillBackground(true);
+    QPalette black = m_videoPanel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_videoPanel->setPalette(black);
+    layout->addWidget(m_videoPanel);
+    // The player's track bar and its six picture buttons go here.
+    auto* controls = new QWidget(area);
+    controls->setObjectName(QStringLiteral("playerControls"));
+    controls->setFixedSize(kVideoPanelSize.width(), kPlayerControlsHeight);
+    layout->addWidget(controls);
+    return area;
+}
+
+void TForm1::ReadOutputFolder()
+{
+    std::string error;
+    const std::string folder = TSettingsFile(m_places.SettingsFile).StartupOutputFolder(error);
+    if (!error.empty())
+        m_world.ShowMessage(this, QString::fromStdString(error), QStringLiteral("Vantrel"),
+                            TOutsideWorld::Icon::Warning);
+    ShowOutputFolder(folder);
+}
+
+void TForm1::ShowOutputFolder(const std::string& folder)
+{
+    m_outputFolder = folder;
+    m_outputFolderField->setText(QString::fromStdString(folder));
+}
+
+void TForm1::SetDefaults()
+{
+    m_afterAllCombo->setCurrentIndex(kAfterAllDefault);
+    m_cpuUseCombo->setCurrentIndex(kCpuUseDefault);
+    m_jobsCombo->setCurrentIndex(kJobsDefault);
+}
+
+void TForm1::ChooseSkin(const std::string& value)
+{
+    TSettingsFile settings(m_places.SettingsFile);
+    try {
+        settings.SaveSkin(value);
+    } catch (const TIniWriteError& error) {
+        m_world.ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("Vantrel"),
+                            TOutsideWorld::Icon::Warning);
+    }
+    // The look follows the entry at once, even when the file refused to keep it.
+    ApplySkin(this, value, m_places.ProgramFolder);
+}
+
+void TForm1::BrowseOutputFolder()
+{
+    const QString chosen = m_world.ChooseFolder(this, QStringLiteral("选择输出文件存放目录"),
+                                                QString::fromStdString(m_outputFolder));
+    if (chosen.isEmpty())
+        return;
+    const std::string folder = chosen.toStdString();
+    try {
+        if (!TSettingsFile(m_places.SettingsFile).SaveOutputFolder(folder))
+            return;  // only a folder that exists is taken
+    } catch (const TIniWriteError& error) {
+        m_world.ShowMessage(this, QString::fromUtf8(error.what()), QStringLiteral("Vantrel"),
+                            TOutsideWorld::Icon::Warning);
+    }
+    ShowOutputFolder(folder);
+}
+
+void TForm1::OpenOutputFolder()
+{
+    m_world.OpenUrl(QUrl::fromLocalFile(m_outputFolderField->text()));
+}
+
+void TForm1::ShowActivityLog()
+{
+    if (!m_logWindow) {
+        m_logWindow = new TActivityLogWindow(m_log, this);
+        m_logWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_logWindow->show();
+    m_logWindow->raise();
+}
+
+void TForm1::OpenHelp()
+{
+    vantrel::OpenHelp(m_world, m_places, this);
+}
+
+void TForm1::OpenWebSite()
+{
+    vantrel::OpenWebSite(m_world, this);
+}
+
+void TForm1::OpenSupportMail()
+{
+    WriteSupportMail(m_world, this);
+}
+
+void TForm1::ShowUpdateDialog()
+{
+    if (m_dialogs.Update)
+        m_dialogs.Update->exec();
+}
+
+void TForm1::ShowAboutBox()
+{
+    if (m_dialogs.About)
+        m_dialogs.About->exec();
+}
+
+void TForm1::SetAvailability(const TAvailability& a)
+{
+    m_addButton->setEnabled(a.Add);
+    m_addOne->setEnabled(a.Add);
+    m_addSeveral->setEnabled(a.Add);
+    m_remove->setEnabled(a.Remove);
+    m_removeButton->SetAvailable(a.Remove);
+    m_clear->setEnabled(a.Clear);
+    m_clearButton->SetAvailable(a.Clear);
+    m_convert->setEnabled(a.Convert);
+    m_pause->setEnabled(a.Pause);
+    m_stop->setEnabled(a.Stop);
+    m_moveUpButton->SetAvailable(a.Move);
+    m_moveDownButton->SetAvailable(a.Move);
+    m_browseButton->setEnabled(a.Settings);
+    m_ifExistsCombo->setEnabled(a.Settings);
+    m_cpuUseCombo->setEnabled(a.Settings);
+    m_jobsCombo->setEnabled(a.Settings);
+}
+
+void TForm1::SetRemoveAvailable(bool available)
+{
+    m_remove->setEnabled(available);
+    m_removeButton->SetAvailable(available);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing never asks: the run is stopped and waited for, and the window goes.
+    StopForClose();
+    event->accept();
+}
+
+}  // namespace vantrel

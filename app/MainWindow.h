@@ -1,0 +1,190 @@
+// TForm1: the main window: toolbar, job list, output folder and after-all choices, the preview
+// area, and the conversion run over the job list.
+//
+// The window owns the conversion component and the pending OutputSettings that the format chooser
+// (TForm7) and the settings dialog (TForm8) fill while a file is added. Everything it does runs in
+// the UI thread: progress arrives there through the main-thread call queue, terminate notifications
+// and log lines (which come from other threads) are posted to it through a mailbox.
+#pragma once
+
+#include "app/ActivityLog.h"
+#include "app/AppPlaces.h"
+#include "app/JobListModel.h"
+#include "app/OutsideWorld.h"
+#include "app/UiMailbox.h"
+#include "conversion/FFmpegVCL.h"
+#include "media/FFmpegLogger.h"
+#include "profiles/EngineOptions.h"
+#include "profiles/OutputNaming.h"
+#include "profiles/OutputSettings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace vantrel {
+
+class TForm4;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class TTwinButton;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `world` answers every request to the outside world; the settings file of `places`
+    // gives the output folder and the skin.
+    TForm1(TOutsideWorld& world, TAppPlaces places);
+    ~TForm1() override;
+
+    // The dialogs the window opens, created after it.
+    struct TDialogs {
+        TForm4* About = nullptr;
+        TForm6* Update = nullptr;
+        TForm7* Chooser = nullptr;
+        TForm8* Settings = nullptr;
+        TForm9* Information = nullptr;
+    };
+    void SetDialogs(const TDialogs& dialogs);
+
+    TOutputSettings& OutputSettings() { return m_outputSettings; }
+    std::string OutputFolder() const;
+
+    const TJobListModel& Jobs() const { return m_jobs; }
+    QTableView* JobList() const { return m_jobList; }
+    const TActivityLog& ActivityLog() const { return m_log; }
+    const QString& PreviewFile() const { return m_previewFile; }
+    bool Paused() const { return m_paused; }
+    bool Stopped() const { return m_stopped; }
+
+public slots:
+    void AddOneFile();
+    void AddSeveralFiles();
+    void RemoveSelected();
+    void ClearList();
+    // "转换": starts a run, or resumes a paused one.
+    void Convert();
+    void PauseRun();
+    void StopRun();
+    void MoveUp();
+    void MoveDown();
+    // "信息" and double-clicks on a row.
+    void ShowInformation();
+    void BrowseOutputFolder();
+    void OpenOutputFolder();
+    void ShowActivityLog();
+    void OpenHelp();
+    void OpenWebSite();
+    void OpenSupportMail();
+    // "网上升级..." and "关于软件".
+    void ShowUpdateDialog();
+    void ShowAboutBox();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Start-up and layout (MainWindow.cpp).
+    void BuildToolBar();
+    void BuildCentralArea();
+    QWidget* BuildPreviewArea();
+    void ReadOutputFolder();
+    void SetDefaults();
+    void ChooseSkin(const std::string& value);
+    void ShowOutputFolder(const std::string& folder);
+
+    // The job list (MainWindowJobs.cpp).
+    bool EnsureMediaLibraries();
+    bool TableFull();
+    // The output name under the rule "如果输出文件存在：" for a planned path.
+    std::string ChooseOutputName(const std::string& planned, const std::string& source);
+    // Probes, creates the task and its output and appends the row; the outcome of one file.
+    enum class AddOutcome { Added, Skipped, BatchEnds };
+    AddOutcome AddFile(const std::string& source, AddMode mode);
+    void RowSelected();
+    void SelectRow(int row);
+    int SelectedRow() const;
+    void MoveSelected(int step);
+    void OpenInformationDialog(const QString& source);
+    void LogBlock(const QString& line);
+
+    // The run (MainWindowRun.cpp).
+    void StartRun();
+    void ResumeRun();
+    void RebuildTasks();
+    void OnJobProgress(const TProgressInfo& info);
+    void OnJobTerminate(const TTerminateInfo& info);
+    void OnAllDone();
+    void RunAfterAllAction();
+    void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
+    void StopForClose();
+    int RowOfTask(int taskIndex) const;
+
+    // Which actions can be used (toolbar and list buttons).
+    struct TAvailability {
+        bool Add, Remove, Clear, Convert, Pause, Stop, Move, Settings;
+    };
+    void SetAvailability(const TAvailability& availability);
+    void SetRemoveAvailable(bool available);
+    bool Converting() const;
+
+    TOutsideWorld& m_world;
+    TAppPlaces m_places;
+    TDialogs m_dialogs;
+    PUiMailbox m_mailbox;
+
+    // --- Window state, UI thread only.
+    TOutputSettings m_outputSettings;
+    std::string m_outputFolder;
+    QString m_previewFile;
+    bool m_paused = false;
+    bool m_stopped = false;
+    bool m_running = false;
+    bool m_closing = false;
+    bool m_suppressPreview = false;
+    TActivityLog m_log;
+    TJobListModel m_jobs;
+    std::vector<int> m_taskRows;  // the row of each task of the current run
+    QPointer<TActivityLogWindow> m_logWindow;
+
+    // --- Controls.
+    QToolButton* m_addButton = nullptr;
+    QAction* m_addOne = nullptr;
+    QAction* m_addSeveral = nullptr;
+    QAction* m_remove = nullptr;
+    QAction* m_clear = nullptr;
+    QAction* m_convert = nullptr;
+    QAction* m_pause = nullptr;
+    QAction* m_stop = nullptr;
+    QTableView* m_jobList = nullptr;
+    TTwinButton* m_moveUpButton = nullptr;
+    TTwinButton* m_moveDownButton = nullptr;
+    TTwinButton* m_removeButton = nullptr;
+    TTwinButton* m_clearButton = nullptr;
+    QPushButton* m_infoButton = nullptr;
+    QLineEdit* m_outputFolderField = nullptr;
+    QPushButton* m_browseButton = nullptr;
+    QPushButton* m_openFolderButton = nullptr;
+    QComboBox* m_ifExistsCombo = nullptr;
+    QComboBox* m_afterAllCombo = nullptr;
+    // Kept in the window's model but not shown: set to their defaults at every start.
+    QComboBox* m_cpuUseCombo = nullptr;
+    QComboBox* m_jobsCombo = nullptr;
+    QWidget* m_videoPanel = nullptr;
+
+    // Declared last: destroyed first, while everything its notifications touch still exists.
+    TFFmpegVCL m_component;
+};
+
+}  // namespace vantrel

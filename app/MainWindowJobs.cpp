@@ -1,0 +1,287 @@
+// The main window's job list: adding one file or several, removing, clearing, moving, selecting,
+// and the information action.
+#include "app/MainWindow.h"
+
+#include "app/ChooserWindow.h"
+#include "app/InfoForm.h"
+#include "app/MediaInfoTexts.h"
+#include "app/OpenFilters.h"
+#include "app/SettingsWindow.h"
+#include "base/ProgramFolder.h"
+#include "profiles/EngineOptions.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace vantrel {
+namespace {
+
+const QString kPrompt = QStringLiteral("提示");
+const QString kOpenCaption = QStringLiteral("打开");
+const QString kListFull = QStringLiteral("转换列表已满，请先清空列表再添加文件！");
+
+QString Extension(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).suffix().toUpper();
+}
+
+bool IsExistingFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+}  // namespace
+
+bool TForm1::EnsureMediaLibraries()
+{
+    if (m_component.MediaLibrariesLoaded() || m_component.LoadMediaLibraries(ProgramFolder() + "/LibAV"))
+        return true;
+    m_log.Append(QString::fromStdString(m_component.LastErrorText()));
+    return false;
+}
+
+bool TForm1::TableFull()
+{
+    if (!m_jobs.Full())
+        return false;
+    m_world.ShowMessage(this, kListFull, kPrompt, TOutsideWorld::Icon::Information);
+    return true;
+}
+
+std::string TForm1::ChooseOutputName(const std::string& planned, const std::string& source)
+{
+    const IfOutputExists rule =
+        m_ifExistsCombo->currentIndex() == 1 ? IfOutputExists::Overwrite : IfOutputExists::Rename;
+    const TOutputChoice choice = vantrel::ChooseOutputName(planned, source, rule);
+    if (choice.AvoidsSource)
+        m_log.Append(QString::fromStdString(AvoidedSourceNotice(source, choice)));
+    return choice.Path;
+}
+
+void TForm1::LogBlock(const QString& line)
+{
+    m_log.Append(QString());
+    m_log.Append(line);
+    m_log.Append(QString());
+}
+
+void TForm1::AddOneFile()
+{
+    if (!m_dialogs.Chooser || !m_dialogs.Settings)
+        return;
+    m_dialogs.Settings->PrepareCut(true);
+    m_outputSettings.Reset();
+    if (!EnsureMediaLibraries() || TableFull())
+        return;
+    const QString file = m_world.OpenFile(this, kOpenCaption, OpenDialogFilters());
+    if (!IsExistingFile(file))
+        return;
+    m_outputSettings.SourceFile = file.toStdString();
+    const bool chosen = m_dialogs.Chooser->RunModal();
+    update();
+    if (!chosen)
+        return;
+    AddFile(file.toStdString(), AddMode::SingleFile);
+}
+
+void TForm1::AddSeveralFiles()
+{
+    if (!m_dialogs.Chooser || !m_dialogs.Settings)
+        return;
+    m_dialogs.Settings->PrepareCut(false);
+    m_outputSettings.Reset();
+    if (!EnsureMediaLibraries() || TableFull())
+        return;
+    const QStringList files = m_world.OpenFiles(this, kOpenCaption, OpenDialogFilters());
+    if (files.isEmpty())
+        return;
+    // The settings dialog shows the first file of the selection as its source.
+    m_outputSettings.SourceFile = files.first().toStdString();
+    const bool chosen = m_dialogs.Chooser->RunModal();
+    update();
+    if (!chosen)
+        return;
+
+    // From the last file of the selection to the first; a missing file or one the component
+    // refuses ends the batch, and its rows keep their empty numbers until the next renumbering.
+    for (auto file = files.crbegin(); file != files.crend(); ++file) {
+        if (!IsExistingFile(*file))
+            return;
+        if (AddFile(file->toStdString(), AddMode::Batch) == AddOutcome::BatchEnds)
+            return;
+    }
+    m_jobs.Renumber();
+    if (m_jobs.Rows() > 0)
+        SelectRow(m_jobs.Rows() - 1);
+}
+
+TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
+{
+    const bool single = mode == AddMode::SingleFile;
+    const QString sourceText = QString::fromStdString(source);
+    m_outputSettings.SourceFile = source;
+    const TInputOptions sourceOptions = SourceInputOptions(source);
+    TAVProbe& probe = m_component.Probe();
+    if (!probe.LoadFile(sourceOptions.FileName, sourceOptions.FileFormat)) {
+        LogBlock(QStringLiteral("***文件打开失败 ") + QString::fromStdString(probe.LastErrorText()));
+        m_world.ShowMessage(this, QStringLiteral("无法识别的音频或视频文件！") + sourceText, kPrompt,
+                            TOutsideWorld::Icon::Information);
+        return AddOutcome::Skipped;
+    }
+    probe.Close();
+    // A batch can fill the last entries of the table.
+    if (TableFull())
+        return AddOutcome::BatchEnds;
+
+    const std::string planned = single ? m_outputSettings.OutputFile
+                                       : BatchOutputPath(m_outputFolder, source, m_outputSettings.OutputFile);
+    const std::string output = ChooseOutputName(planned, source);
+    if (single)
+        m_outputSettings.OutputFile = output;
+    const TJobOptions job = SettingsToEngineOptions(m_outputSettings, output, mode);
+
+    TInputOptions taskInput = job.Input;
+    const int task = m_component.AddTask(source, &taskInput);
+    if (task < 0) {
+        LogBlock(QStringLiteral("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
+        return AddOutcome::BatchEnds;
+    }
+    m_previewFile = sourceText;
+    TOutputOptions taskOutput = job.Output;
+    if (!m_component.SetOutputFile(task, output, &taskOutput)) {
+        m_component.RemoveTask(task);
+        LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
+        // A single file is not listed; a file of a batch is, and the run tries it again.
+        if (single)
+            return AddOutcome::Skipped;
+    }
+
+    TJobRow row;
+    row.Source = sourceText;
+    row.SourceFormat = Extension(source);
+    row.TargetFormat = Extension(output);
+    m_jobs.Append(row, job.Input, job.Output);
+    if (single) {
+        m_jobs.Renumber();
+        SelectRow(m_jobs.Rows() - 1);
+    }
+    LogBlock(QStringLiteral("装入成功."));
+    SetAvailability({.Add = true, .Remove = true, .Clear = true, .Convert = true, .Pause = false, .Stop = false,
+                     .Move = true, .Settings = true});
+    return AddOutcome::Added;
+}
+
+void TForm1::RemoveSelected()
+{
+    const int row = SelectedRow();
+    if (row < 0) {
+        m_world.ShowMessage(this, QStringLiteral("请先选择您需要删除的项目！"), kPrompt,
+                            TOutsideWorld::Icon::Information);
+        return;
+    }
+    m_suppressPreview = true;
+    // The tasks made while adding are still held only while every row has its own.
+    if (m_jobs.Row(row).Status == JobStatus::Ready && m_component.TaskCount() >= m_jobs.Rows())
+        m_component.RemoveTask(row);
+    m_jobs.Remove(row);
+    m_jobList->selectionModel()->clear();
+    m_jobs.Renumber();
+    const bool rowsLeft = m_jobs.Rows() > 0;
+    // Removed entries come back only with a clear, so once they have used the table up "清空"
+    // stays available even for an empty list.
+    SetAvailability({.Add = true, .Remove = false, .Clear = rowsLeft || m_jobs.Full(), .Convert = rowsLeft,
+                     .Pause = false, .Stop = false, .Move = rowsLeft, .Settings = true});
+    m_suppressPreview = false;
+    m_videoPanel->update();
+}
+
+void TForm1::ClearList()
+{
+    m_outputSettings.Reset();
+    m_component.ClearTasks();
+    m_videoPanel->update();
+    m_jobs.Clear();
+    SetAvailability({.Add = true, .Remove = false, .Clear = false, .Convert = false, .Pause = false, .Stop = false,
+                     .Move = false, .Settings = true});
+}
+
+void TForm1::MoveUp()
+{
+    MoveSelected(-1);
+}
+
+void TForm1::MoveDown()
+{
+    MoveSelected(1);
+}
+
+void TForm1::MoveSelected(int step)
+{
+    const int row = SelectedRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= m_jobs.Rows())
+        return;
+    m_suppressPreview = true;
+    m_jobs.Swap(row, target);
+    SelectRow(target);
+    m_jobs.Renumber();
+    m_suppressPreview = false;
+}
+
+int TForm1::SelectedRow() const
+{
+    const QModelIndexList rows = m_jobList->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TForm1::SelectRow(int row)
+{
+    const QModelIndex first = m_jobs.index(row, 0);
+    m_jobList->selectionModel()->setCurrentIndex(
+        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_jobList->scrollTo(first);
+    m_jobList->setFocus();
+}
+
+void TForm1::RowSelected()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    if (!Converting())
+        SetRemoveAvailable(true);
+    // The player panel will open the file here unless m_suppressPreview is set.
+    m_previewFile = m_jobs.Row(row).Source;
+}
+
+void TForm1::ShowInformation()
+{
+    const int row = SelectedRow();
+    if (m_jobs.Rows() == 0 || row < 0)
+        return;
+    const QString source = m_jobs.Row(row).Source;
+    if (IsExistingFile(source))
+        OpenInformationDialog(source);
+}
+
+void TForm1::OpenInformationDialog(const QString& source)
+{
+    if (!m_dialogs.Information)
+        return;
+    if (!EnsureMediaLibraries())
+        return;
+    const TInputOptions input = SourceInputOptions(source.toStdString());
+    TAVProbe& probe = m_component.Probe();
+    if (!probe.LoadFile(input.FileName, input.FileFormat)) {
+        LogBlock(QStringLiteral("***文件打开失败 ") + QString::fromStdString(probe.LastErrorText()));
+        return;
+    }
+    TMediaInfoTexts texts = CutMediaInfoTexts(ProbeResults(probe));
+    probe.Close();
+    m_dialogs.Information->SetTexts(std::move(texts));
+    m_dialogs.Information->exec();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,228 @@
+// The main window's conversion run: start, pause, resume, stop, the component's notifications,
+// all-done and the after-all actions, and stopping when the window closes.
+#include "app/MainWindow.h"
+
+#include "base/ThreadPriority.h"
+#include "profiles/SettingsFile.h"
+#include "ui/TwinButton.h"
+
+#include <QAction>
+#include <QComboBox>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vantrel {
+namespace {
+
+constexpr int kPowerOff = 1;      // "直接关闭计算机"
+constexpr int kOpenFolder = 2;    // "打开文件夹查看转换的文件"
+
+const QString kSeconds = QStringLiteral("   (秒)");
+
+}  // namespace
+
+bool TForm1::Converting() const
+{
+    return m_running;
+}
+
+int TForm1::RowOfTask(int taskIndex) const
+{
+    return taskIndex >= 0 && taskIndex < static_cast<int>(m_taskRows.size()) ? m_taskRows[taskIndex] : -1;
+}
+
+void TForm1::Convert()
+{
+    if (m_paused)
+        ResumeRun();
+    else
+        StartRun();
+}
+
+void TForm1::StartRun()
+{
+    if (m_jobs.Rows() == 0 || m_running)
+        return;
+    m_stopped = false;
+    RebuildTasks();
+    for (int row = 0; row < m_jobs.Rows(); ++row) {
+        m_jobs.SetProgress(row, 0);
+        m_jobs.SetStatus(row, JobStatus::Ready);
+    }
+    // The CPU-use choices run from idle to normal.
+    m_component.SetThreadPriority(static_cast<TThreadPriority>(tpIdle + m_cpuUseCombo->currentIndex()));
+    SetAvailability({.Add = false, .Remove = false, .Clear = false, .Convert = false, .Pause = true, .Stop = true,
+                     .Move = false, .Settings = false});
+    m_running = true;
+    const int threads = std::clamp(m_jobsCombo->currentIndex() + 1, 1, std::max(1, m_jobs.Rows()));
+    m_component.StartTask(threads);
+}
+
+void TForm1::RebuildTasks()
+{
+    EnsureFolder(m_outputFolder);
+    m_component.ClearTasks();
+    m_taskRows.clear();
+    for (int row = 0; row < m_jobs.Rows(); ++row) {
+        const TJobEntry& entry = m_jobs.Table().Entry(row);
+        TInputOptions input = entry.Input;
+        const int task = m_component.AddTask(input.FileName, &input);
+        if (task < 0) {
+            // The source has gone since it was added: this row has no job in the run, and the
+            // rows after it keep their own.
+            const QString reason = QString::fromStdString(m_component.LastErrorText());
+            LogBlock(QStringLiteral("***打开文件失败: ") + reason);
+            m_world.ShowMessage(this, reason, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
+            continue;
+        }
+        m_taskRows.resize(task + 1, -1);
+        m_taskRows[task] = row;
+        // A stored "(New_n)" name is taken back to its plain name and chosen again now, since the
+        // files in the folder may have changed since the file was added.
+        const std::string planned =
+            WithoutNewSuffix(JoinPath(m_outputFolder, FileNamePart(entry.Output.FileName)));
+        const std::string output = ChooseOutputName(planned, input.FileName);
+        TOutputOptions options = entry.Output;
+        options.FileName = output;
+        // The task stays: without its output it fails when it starts, with a message box like
+        // any failing job. The log names the file and the reason.
+        if (!m_component.SetOutputFile(task, output, &options))
+            LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
+    }
+}
+
+void TForm1::PauseRun()
+{
+    m_paused = true;
+    m_pause->setEnabled(false);
+    m_convert->setEnabled(true);
+    m_component.Pause();
+    for (int row = 0; row < m_jobs.Rows(); ++row)
+        if (m_jobs.Row(row).Status == JobStatus::Converting)
+            m_jobs.SetStatus(row, JobStatus::Paused);
+}
+
+void TForm1::ResumeRun()
+{
+    m_paused = false;
+    m_pause->setEnabled(true);
+    m_convert->setEnabled(false);
+    // The rows read "转换中..." again with each job's next progress report.
+    m_component.Resume();
+}
+
+void TForm1::StopRun()
+{
+    if (!m_world.AskOkCancel(this, QStringLiteral("您确实要终止目前的转换工作吗？"), QStringLiteral("提示信息"),
+                             TOutsideWorld::Icon::Information))
+        return;
+    m_paused = false;
+    m_stopped = true;
+    m_stop->setEnabled(false);
+    m_component.Stop(true);
+}
+
+void TForm1::OnJobProgress(const TProgressInfo& info)
+{
+    if (m_closing)
+        return;
+    const int row = RowOfTask(info.TaskIndex);
+    if (row < 0)
+        return;
+    const int64_t current = std::max<int64_t>(0, info.CurrentDuration);
+    if (info.TotalDuration > 0)
+        m_jobs.SetProgress(row, static_cast<int>(current * 100 / info.TotalDuration));
+    m_jobs.SetCurrentTime(row, QString::number(current / 1000000) + kSeconds);
+    // A report that was on its way when the run paused does not make the row look running.
+    m_jobs.SetStatus(row, m_paused ? JobStatus::Paused : JobStatus::Converting);
+}
+
+void TForm1::OnJobTerminate(const TTerminateInfo& info)
+{
+    if (m_closing)
+        return;
+    if (info.TaskIndex < 0) {
+        OnAllDone();
+        return;
+    }
+    const int row = RowOfTask(info.TaskIndex);
+    if (info.Completed) {
+        m_jobs.SetStatus(row, JobStatus::Done);
+        m_jobs.SetProgress(row, 100);
+    } else if (info.ErrorFlag) {
+        const QString message = QString::fromStdString(info.ErrorMessage);
+        if (row >= 0)
+            LogBlock(QStringLiteral("***转换失败: ") + m_jobs.Row(row).Source + QStringLiteral(": ") + message);
+        m_world.ShowMessage(this, message, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
+    }
+}
+
+void TForm1::OnAllDone()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    SetAvailability({.Add = true, .Remove = true, .Clear = true, .Convert = true, .Pause = false, .Stop = false,
+                     .Move = true, .Settings = true});
+    // After a stop the jobs that were running read "停止"; jobs never started stay "准备". After a
+    // run that was not stopped every completed job reads "完成" already, and a failed one keeps
+    // its status.
+    if (m_stopped) {
+        for (int row = 0; row < m_jobs.Rows(); ++row) {
+            const QString& status = m_jobs.Row(row).Status;
+            if (status == JobStatus::Converting || status == JobStatus::Paused)
+                m_jobs.SetStatus(row, JobStatus::Stopped);
+        }
+    }
+    try {
+        m_component.ClearTasks();
+    } catch (const std::logic_error& error) {
+        LogBlock(QString::fromUtf8(error.what()));
+    }
+    m_taskRows.clear();
+    RunAfterAllAction();
+}
+
+void TForm1::RunAfterAllAction()
+{
+    switch (m_afterAllCombo->currentIndex()) {
+    case kPowerOff: {
+        QString whyNot;
+        if (!m_world.PowerOff(whyNot))
+            LogBlock(QStringLiteral("***关机请求被拒绝: ") + whyNot);
+        break;
+    }
+    case kOpenFolder:
+        OpenOutputFolder();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::OnLogLine(uint32_t threadId, TLogLevel level, const QString& message)
+{
+    QString text = message;
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    m_log.Append(QLatin1Char('#') + QString::number(threadId) + QLatin1Char('.') +
+                 QString::number(static_cast<int>(level)) + QStringLiteral(": ") + text);
+}
+
+void TForm1::StopForClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    // Notifications first, then the jobs: nothing more reaches the window, no after-all action
+    // runs, and every running job still finishes its file.
+    m_component.OnProgress = nullptr;
+    m_component.OnTerminate = nullptr;
+    if (m_running)
+        m_component.Stop(true);
+    FFLogger().SetOnLog(nullptr);
+    m_mailbox->Close();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,75 @@
+#include "app/OpenFilters.h"
+
+#include <array>
+
+namespace vantrel {
+namespace {
+
+// One entry of the filter list: its label and its patterns ("*.AVI;*.ASF;...").
+struct TOpenFilter {
+    const char* Label;
+    const char* Patterns;
+};
+
+constexpr std::array<TOpenFilter, 23> kFilters{{
+    {"所有支持的文件类型",
+     "*.AVI;*.ASF;*.asx;*.WMV;*.AVS;*.FLV;*.MKV;*.MOV;*.3GP;*.MP4;*.MPG;*.MPEG;*.DAT;*.m2t;*.VOB;*.RM;*.RMVB;"
+     "*.TS;*.TP;*.IFO;*.3g2;*.MP3;*.AAC;*.WAV;*.WMA;*.CDA;*.SWF;*.FLAC;*.M4A;*.MID;*.MKA;*.MP2;*.MPA;*.M2TS;"
+     "*.APE;*.MTS;*.OGG;*.RA;*.MOD;*.TOD;*.AC3;*.m4v;*.DV;*.DTS;*.yuv;*.h261;*.h264;*.mjpeg;*.dif;*.qt"},
+    {"所有文件 (*.*)", "*.*"},
+    {"各种类型的HD高清视频文件",
+     "*.avi;*.M2TS;*.MTS;*.M2T;*.MKV;*.MP4;*.MPG;*.MPEG;*.VOB;*.RM;*.RMVB;*.TS;*.TP;*.h264;*.DV;*.MOD;*.TOD;"
+     "*.MOV;*.QT;*.WMV;*.ASF"},
+    {"AVCHD MTS高清晰视频文件 (*.m2ts;*.mts;*.m2t)", "*.M2TS;*.MTS;*.M2T"},
+    {"JVC高清晰摄像机视频文件 (*.mod;*.tod)", "*.MOD;*.TOD"},
+    {"AVI文件 (*.avi)", "*.avi"},
+    {"MPEG文件 (*.mpg;*.mpeg)", "*.mpg;*.mpeg"},
+    {"Windows Media文件 (*.wmv;*.asf;*.asx)", "*.wmv;*.asf;*.asx"},
+    {"Dat文件 (*.dat)", "*.dat"},
+    {"DVD光盘VOB文件 (*.vob)", "*.vob"},
+    {"Real类型文件 (*.rm;*.rmvb)", "*.rm;*.rmvb"},
+    {"MP4类型文件 (*.mp4;*.m4v)", "*.mp4;*.m4v"},
+    {"手机3GP文件 (*.3gp;*.3gpp)", "*.3gp;*.3gpp"},
+    {"手机3GPP2文件 (*.3g2;*.3gp2)", "*.3g2;*.3gp2"},
+    {"Flash文件 (*.swf)", "*.swf"},
+    {"Quick Time文件 (*.mov;*.qt)", "*.mov;*.qt"},
+    {"FLV类型文件 (*.flv)", "*.flv"},
+    {"Raw视频文件 (*.yuv)", "*.yuv"},
+    {"Raw h261类型文件 (*.h261)", "*.h261"},
+    {"Raw h264类型文件 (*.h264)", "*.h264"},
+    {"MJPEG类型文件 (*.mjpeg)", "*.mjpeg"},
+    {"MKV视频文件 (*.mkv)", "*.mkv"},
+    {"DV视频文件 (*.dv;*.dif)", "*.dv;*.dif"},
+}};
+
+}  // namespace
+
+QString AnyCasePattern(const QString& pattern)
+{
+    QString result;
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower == upper)
+            result += c;
+        else
+            result += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+    }
+    return result;
+}
+
+QStringList OpenDialogFilters()
+{
+    QStringList filters;
+    for (const TOpenFilter& filter : kFilters) {
+        QStringList patterns;
+        for (const QString& pattern : QString::fromUtf8(filter.Patterns).split(QLatin1Char(';')))
+            patterns << AnyCasePattern(pattern);
+        // Qt reads the patterns from the last bracketed group; the label keeps its own.
+        filters << QString::fromUtf8(filter.Label) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters;
+}
+
+}  // namespace vantrel

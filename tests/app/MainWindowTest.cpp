@@ -1,0 +1,483 @@
+// The main window and its job list on the real widgets: start-up, layout, adding one file and
+// several, the naming rule, removing, the job table running out, moving, the folder row, help and
+// skins, and what each idle state leaves available.
+#include "AppTestSupport.h"
+#include "DialogTestSupport.h"
+
+#include "app/Help.h"
+
+#include "base/ProgramFolder.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuietOffscreenWarnings();
+        m_pump = std::make_unique<TMainThreadPump>();
+    }
+
+    void startUp()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vantrel"));
+        QCOMPARE(Control<QLineEdit>(window, "outputFolderField")->text(), Q(app.Dir / "out"));
+        QCOMPARE(Control<QComboBox>(window, "ifExistsCombo")->currentText(), QStringLiteral("自动生成相应的新文件名"));
+        QCOMPARE(Control<QComboBox>(window, "afterAllCombo")->currentText(),
+                 QStringLiteral("打开文件夹查看转换的文件"));
+        // Kept by the window but not shown.
+        QComboBox* cpu = Control<QComboBox>(window, "cpuUseCombo");
+        QComboBox* jobs = Control<QComboBox>(window, "jobsCombo");
+        QCOMPARE(cpu->currentText(), QStringLiteral("正常转换"));
+        QCOMPARE(jobs->currentText(), QStringLiteral("1个文件"));
+        QCOMPARE(jobs->count(), 10);
+        QVERIFY(!cpu->isVisible() && !jobs->isVisible());
+        QCOMPARE(window.Jobs().Table().Count(TJobEntryState::Free), 501);
+        QCOMPARE(Availability(window), QStringLiteral("10000001"));
+
+        QWidget* panel = Control<QWidget>(window, "videoPanel");
+        QCOMPARE(panel->size(), QSize(313, 190));
+        QCOMPARE(panel->grab().toImage().pixelColor(150, 95), QColor(Qt::black));
+    }
+
+    void jobListLayout()
+    {
+        TAppFixture app;
+        QTableView* list = app.Main().JobList();
+        const QStringList captions = {"序号", "视频源文件", "源格式", "目标格式", "当前时间", "转换进度", "状态"};
+        const QList<int> widths = {40, 120, 60, 60, 80, 150, 64};
+        QCOMPARE(list->model()->columnCount(), 7);
+        for (int column = 0; column < 7; ++column) {
+            QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
+            QCOMPARE(list->columnWidth(column), widths[column]);
+        }
+        AddOne(app, Fixture("small.mp4"), 200);
+        QCOMPARE(list->rowHeight(0), 20);
+        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(list->showGrid());
+        const QStringList row = {"1", Q(Fixture("small.mp4")), "MP4", "MP3", "0"};
+        for (int column = 0; column < row.size(); ++column)
+            QCOMPARE(Cell(app.Main(), 0, column), row[column]);
+        QCOMPARE(Progress(app.Main(), 0), 0);
+        QCOMPARE(Status(app.Main(), 0), QStringLiteral("准备"));
+        QCOMPARE(app.Main().PreviewFile(), Q(Fixture("small.mp4")));
+        QCOMPARE(Availability(app.Main()), QStringLiteral("11110011"));
+        const QStringList& log = app.Main().ActivityLog().Lines();
+        QVERIFY(log.contains(QStringLiteral("装入成功.")));
+    }
+
+    void hoverTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hover");
+        QTest::newRow("add") << "addButton" << "       添加      " << "添加要转换的视频音频文件";
+        QTest::newRow("remove") << "removeAction" << "移除" << "从列表中删除选中的文件";
+        QTest::newRow("clear") << "clearAction" << "清空" << "清空转换列表";
+        QTest::newRow("convert") << "convertAction" << "转换" << "开始转换视频";
+        QTest::newRow("pause") << "pauseAction" << "暂停" << "暂停视频转换";
+        QTest::newRow("stop") << "stopAction" << "停止" << "停止视频转换";
+        QTest::newRow("skin") << "skinButton" << "皮肤" << "更换软件外观皮肤";
+        QTest::newRow("help") << "helpButton" << "帮助" << "软件帮助";
+    }
+    void hoverTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hover);
+        TAppFixture app;
+        TForm1& window = app.Main();
+        QToolButton* button = window.findChild<QToolButton*>(name);
+        if (!button) {
+            QAction* action = Control<QAction>(window, name.toLatin1().constData());
+            for (QToolButton* b : window.findChildren<QToolButton*>())
+                if (b->defaultAction() == action)
+                    button = b;
+        }
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(button, button->rect().center());
+        QTRY_COMPARE(window.statusBar()->currentMessage(), hover);
+    }
+
+    void openDialogFilters()
+    {
+        TAppFixture app;
+        Trigger(app.Main(), "addOneAction");  // the fake's dialog is cancelled
+        Trigger(app.Main(), "addSeveralAction");
+        QCOMPARE(app.World.FileDialogFilters.size(), 2);
+        for (const QStringList& filters : app.World.FileDialogFilters) {
+            QCOMPARE(filters.size(), 23);
+            QVERIFY(filters.first().startsWith(QStringLiteral("所有支持的文件类型 (")));
+            QVERIFY(filters.last().startsWith(QStringLiteral("DV视频文件 (*.dv;*.dif) (")));
+        }
+        QCOMPARE(app.Main().Jobs().Rows(), 0);
+    }
+
+    // An output that exists already: clip.mts to ".avi" in a folder holding clip.avi and
+    // clip(New_1).avi.
+    void outputNaming_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("new name") << 0 << QStringList{"clip.avi", "clip(New_1).avi"} << "clip(New_2).avi";
+        QTest::newRow("overwrite") << 1 << QStringList{"clip.avi", "clip(New_1).avi"} << "clip.avi";
+        QTest::newRow("free name") << 0 << QStringList{"clip(New_1).avi"} << "clip.avi";
+    }
+    void outputNaming()
+    {
+        QFETCH(int, rule);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, expected);
+        TAppFixture app;
+        for (const QString& name : existing) {
+            QFile file(Q(app.Out(name.toStdString())));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an earlier output");
+        }
+        Control<QComboBox>(app.Main(), "ifExistsCombo")->setCurrentIndex(rule);
+        AddOne(app, app.Copy("avchd2s.mts", "clip.mts"), 504);
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+        QCOMPARE(Cell(app.Main(), 0, TJobListModel::TargetFormat), QStringLiteral("AVI"));
+        QCOMPARE(Q(app.Main().Jobs().Table().Entry(0).Output.FileName), Q(app.Out(expected.toStdString())));
+    }
+
+    // A batch is added from the last file of the dialog's list to the first; a missing file ends it.
+    void batch_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("all there") << -1 << QStringList{"5.mp4", "4.mp4", "3.mp4", "2.mp4", "1.mp4"} << true;
+        QTest::newRow("third deleted") << 2 << QStringList{"5.mp4", "4.mp4"} << false;
+    }
+    void batch()
+    {
+        QFETCH(int, deleted);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, numbered);
+        TAppFixture app;
+        QStringList files;
+        for (int i = 1; i <= 5; ++i)
+            files << Q(app.Copy("small.mp4", std::to_string(i) + ".mp4"));
+        if (deleted >= 0)
+            QFile::remove(files[deleted]);
+        AddSeveral(app, files, 200);
+        TForm1& window = app.Main();
+        QCOMPARE(window.Jobs().Rows(), rows.size());
+        for (int row = 0; row < rows.size(); ++row) {
+            QCOMPARE(QFileInfo(Cell(window, row, TJobListModel::Source)).fileName(), rows[row]);
+            QCOMPARE(Cell(window, row, TJobListModel::Number), numbered ? QString::number(row + 1) : QString());
+            QCOMPARE(QFileInfo(Q(window.Jobs().Table().Entry(row).Output.FileName)).fileName(),
+                     QFileInfo(rows[row]).completeBaseName() + QStringLiteral(".mp3"));
+        }
+        // The cut is never offered for a batch.
+        QVERIFY(!app.Settings().AllowCut()->isEnabled());
+        QCOMPARE(window.JobList()->selectionModel()->selectedRows().size(), numbered ? 1 : 0);
+    }
+
+    void datSourceOpenedAsMpeg_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format");
+        QTest::newRow(".DAT") << "clip.DAT" << "mpeg";
+        QTest::newRow(".dat") << "clip.dat" << "mpeg";
+        QTest::newRow(".mpg") << "clip.mpg" << "";
+    }
+    void datSourceOpenedAsMpeg()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, format);
+        TAppFixture app;
+        AddOne(app, app.Copy("mpeg2.mpg", name.toStdString()), 200);
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+        QCOMPARE(Q(app.Main().Jobs().Table().Entry(0).Input.FileFormat), format);
+        QCOMPARE(Cell(app.Main(), 0, TJobListModel::SourceFormat), QFileInfo(name).suffix().toUpper());
+    }
+
+    void removeMiddleRow()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+            AddOne(app, app.Copy("small.mp4", name), 200);
+        ClickRow(window, 1);
+        Click(window, "removeButton");
+        QCOMPARE(window.Jobs().Rows(), 2);
+        QCOMPARE(Availability(window), QStringLiteral("10110011"));
+        const TJobTable& table = window.Jobs().Table();
+        const QStringList expected = {"a.mp4", "c.mp4"};
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(Cell(window, row, TJobListModel::Number), QString::number(row + 1));
+            QCOMPARE(QFileInfo(Cell(window, row, TJobListModel::Source)).fileName(), expected[row]);
+            QCOMPARE(table.Entry(row).State, TJobEntryState::Used);
+            QCOMPARE(QFileInfo(Q(table.Entry(row).Input.FileName)).fileName(), expected[row]);
+        }
+        QCOMPARE(table.Entry(500).State, TJobEntryState::Removed);
+        ClickRow(window, 0);
+        QCOMPARE(Availability(window), QStringLiteral("11110011"));
+
+        AddOne(app, app.Copy("small.mp4", "d.mp4"), 200);
+        QCOMPARE(window.Jobs().Rows(), 3);
+        QCOMPARE(table.Entry(2).State, TJobEntryState::Used);
+        QCOMPARE(QFileInfo(Q(table.Entry(2).Input.FileName)).fileName(), QStringLiteral("d.mp4"));
+        QCOMPARE(table.Count(TJobEntryState::Removed), 1);
+
+        Click(window, "clearButton");
+        QCOMPARE(window.Jobs().Rows(), 0);
+        QCOMPARE(table.Count(TJobEntryState::Free), 501);
+        QCOMPARE(Availability(window), QStringLiteral("10000001"));
+    }
+
+    void removeWithoutSelection()
+    {
+        TAppFixture app;
+        AddOne(app, Fixture("small.mp4"), 200);
+        app.Main().JobList()->selectionModel()->clear();
+        Trigger(app.Main(), "removeAction");
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.World.Messages[0].Text, QStringLiteral("请先选择您需要删除的项目！"));
+        QCOMPARE(app.World.Messages[0].Caption, QStringLiteral("提示"));
+    }
+
+    // 501 adds and removes without a clear use every entry up; adding then says the list is full
+    // until it is cleared.
+    void jobTableRunsOut()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        const QStringList batch(50, Q(Fixture("small.mp4")));
+        int added = 0;
+        while (added < 501) {
+            if (added + batch.size() <= 501) {
+                AddSeveral(app, batch, 200);
+                added += batch.size();
+            } else {
+                AddOne(app, Fixture("small.mp4"), 200);
+                ++added;
+            }
+            QCOMPARE(window.Jobs().Table().Count(TJobEntryState::Removed) + window.Jobs().Rows(), added);
+            while (window.Jobs().Rows() > 0) {
+                ClickRow(window, 0);
+                Click(window, "removeButton");
+            }
+        }
+        QCOMPARE(window.Jobs().Table().Count(TJobEntryState::Removed), 501);
+        QVERIFY(app.World.Messages.isEmpty());
+        // The list is empty, but "清空" stays available: only a clear gives the entries back.
+        QCOMPARE(Availability(window), QStringLiteral("10100001"));
+
+        const int dialogs = app.World.FileDialogFilters.size();
+        Trigger(window, "addOneAction");
+        Trigger(window, "addSeveralAction");
+        QCOMPARE(app.World.FileDialogFilters.size(), dialogs);  // no open dialog shown
+        QCOMPARE(app.World.Messages.size(), 2);
+        for (const FakeOutsideWorld::Message& message : app.World.Messages) {
+            QCOMPARE(message.Text, QStringLiteral("转换列表已满，请先清空列表再添加文件！"));
+            QCOMPARE(message.Caption, QStringLiteral("提示"));
+        }
+
+        Trigger(window, "clearAction");
+        AddOne(app, Fixture("small.mp4"), 200);
+        QCOMPARE(window.Jobs().Rows(), 1);
+    }
+
+    void moveRows_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::newRow("first up") << 0 << "moveUpButton" << QStringList{"a", "b", "c"} << 0;
+        QTest::newRow("last down") << 2 << "moveDownButton" << QStringList{"a", "b", "c"} << 2;
+        QTest::newRow("middle up") << 1 << "moveUpButton" << QStringList{"b", "a", "c"} << 0;
+        QTest::newRow("first down") << 0 << "moveDownButton" << QStringList{"b", "a", "c"} << 1;
+    }
+    void moveRows()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, button);
+        QFETCH(QStringList, order);
+        QFETCH(int, selectedAfter);
+        TAppFixture app;
+        TForm1& window = app.Main();
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+            AddOne(app, app.Copy("small.mp4", name), 200);
+        ClickRow(window, selected);
+        Click(window, button.toLatin1().constData());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(Cell(window, row, TJobListModel::Number), QString::number(row + 1));
+            QCOMPARE(QFileInfo(Cell(window, row, TJobListModel::Source)).completeBaseName(), order[row]);
+            QCOMPARE(QFileInfo(Q(window.Jobs().Table().Entry(row).Input.FileName)).completeBaseName(), order[row]);
+            QCOMPARE(QFileInfo(Q(window.Jobs().Table().Entry(row).Output.FileName)).completeBaseName(), order[row]);
+        }
+        QCOMPARE(window.JobList()->selectionModel()->selectedRows().value(0).row(), selectedAfter);
+    }
+
+    void doubleClickOnMissingSource()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, app.Copy("small.mp4", "gone.mp4"), 200);
+        QFile::remove(Q(app.Dir / "gone.mp4"));
+        QTableView* list = window.JobList();
+        const QPoint cell = list->visualRect(window.Jobs().index(0, 1)).center();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseClick(Control<QPushButton>(window, "infoButton"), Qt::LeftButton);
+        QVERIFY(app.World.Messages.isEmpty());
+        QCOMPARE(window.Jobs().Rows(), 1);
+        QCOMPARE(Status(window, 0), QStringLiteral("准备"));
+    }
+
+    void informationShowsTheSelectedFile()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, app.Copy("avchd.mts", "clip.mts"), 501);
+        AddOne(app, app.Copy("small.mp4", "other.mp4"), 200);
+        window.JobList()->selectRow(0);
+        QStringList shown;
+        TDialogScript script;
+        QDialog* dialog = app.Windows.Information.get();
+        script.WhenVisible(dialog, [&] {
+            for (const char* caption : {"文件名：", "文件扩展名：", "视频分辨率："})
+                if (QLabel* field = FieldByCaption(dialog, QString::fromUtf8(caption)))
+                    shown << field->text();
+            dialog->accept();
+        });
+        QTest::mouseClick(Control<QPushButton>(window, "infoButton"), Qt::LeftButton);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(shown.value(0).endsWith(QStringLiteral("clip.mts")));
+        QCOMPARE(shown.value(1), QStringLiteral(".mts"));
+        QCOMPARE(shown.value(2), QStringLiteral("1920*1080"));
+    }
+
+    void outputFolderRow()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        const std::string chosen = app.Dir / "elsewhere";
+        std::filesystem::create_directories(chosen);
+        app.World.FolderAnswers.enqueue(Q(app.Dir / "no such folder"));
+        app.World.FolderAnswers.enqueue(Q(chosen));
+        QPushButton* browse = Control<QPushButton>(window, "browseButton");
+        QTest::mouseClick(browse, Qt::LeftButton);  // a folder that does not exist is not taken
+        QCOMPARE(Control<QLineEdit>(window, "outputFolderField")->text(), Q(app.Dir / "out"));
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(app.World.FolderDialogTitles.value(0), QStringLiteral("选择输出文件存放目录"));
+        QCOMPARE(Control<QLineEdit>(window, "outputFolderField")->text(), Q(chosen));
+        QCOMPARE(TIniFile(app.SettingsPath).ReadString("OutPath", "OutPath", "Error"), chosen);
+
+        QTest::mouseClick(Control<QPushButton>(window, "openFolderButton"), Qt::LeftButton);
+        QCOMPARE(app.World.OpenedUrls.value(0), QUrl::fromLocalFile(Q(chosen)));
+
+        // The next add names its output in the new folder.
+        AddOne(app, Fixture("small.mp4"), 200);
+        QCOMPARE(Q(window.Jobs().Table().Entry(0).Output.FileName), Q(chosen + "/small.mp3"));
+    }
+
+    void helpMenu_data()
+    {
+        const TAppPlaces places{std::string(VANTREL_BINARY_DIR) + "/bin", {}};
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QUrl>("opened");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("help") << "helpSystemAction" << HelpFileUrl(places) << QString();
+        QTest::newRow("web site") << "webSiteAction" << WebSiteUrl() << QString();
+        QTest::newRow("mail") << "supportMailAction" << SupportMailUrl() << QString();
+        QTest::newRow("update") << "updateAction" << QUrl() << "update";
+        QTest::newRow("about") << "aboutAction" << QUrl() << "about";
+    }
+    void helpMenu()
+    {
+        QFETCH(QString, action);
+        QFETCH(QUrl, opened);
+        QFETCH(QString, dialog);
+        TAppFixture app;
+        // The two dialogs run modally: the script closes them once they show.
+        QDialog* modal = dialog == "update" ? static_cast<QDialog*>(app.Windows.Update.get())
+                         : dialog == "about"  ? static_cast<QDialog*>(app.Windows.About.get())
+                                              : nullptr;
+        bool shown = false;
+        TDialogScript script;
+        if (modal)
+            script.WhenVisible(modal, [&] { shown = true; modal->reject(); });
+        Trigger(app.Main(), action.toLatin1().constData());
+        QCOMPARE(shown, modal != nullptr);
+        QCOMPARE(app.World.OpenedUrls.value(0), opened);
+        QCOMPARE(app.World.OpenedUrls.size(), opened.isEmpty() ? 0 : 1);
+    }
+
+    void f1OpensHelp()
+    {
+        TAppFixture app;
+        QVERIFY(QTest::qWaitForWindowActive(&app.Main()));
+        QTest::keyClick(&app.Main(), Qt::Key_F1);
+        QCOMPARE(app.World.OpenedUrls.value(0), HelpFileUrl({std::string(VANTREL_BINARY_DIR) + "/bin", {}}));
+    }
+
+    void skinMenuStoresTheChoice()
+    {
+        TAppFixture app;
+        QMenu* skins = Control<QMenu>(app.Main(), "skinMenu");
+        QCOMPARE(skins->actions().size(), 17);
+        QAction* winter = nullptr;
+        for (QAction* entry : skins->actions())
+            if (entry->text() == QStringLiteral("冬天的色彩皮肤"))
+                winter = entry;
+        QVERIFY(winter);
+        winter->trigger();
+        QCOMPARE(TIniFile(app.SettingsPath).ReadString("skin", "SetSkin", "Error"), std::string("skin18"));
+    }
+
+    // A file the libraries cannot read is refused with a message, and the log that the window
+    // keeps says why; the log opens read-only.
+    void refusedFileAndTheActivityLog()
+    {
+        TAppFixture app;
+        const std::string text = app.Dir / "notes.mts";
+        QFile file(Q(text));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("This is a text file, not a video.\n");
+        file.close();
+        AddOne(app, text, 501);
+        QCOMPARE(app.Main().Jobs().Rows(), 0);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.World.Messages[0].Text, QStringLiteral("无法识别的音频或视频文件！") + Q(text));
+        QCOMPARE(app.World.Messages[0].Caption, QStringLiteral("提示"));
+        const QStringList& log = app.Main().ActivityLog().Lines();
+        const auto refused = std::find_if(log.begin(), log.end(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("***文件打开失败 "));
+        });
+        QVERIFY(refused != log.end());
+        QVERIFY(refused->size() > QStringLiteral("***文件打开失败 ").size());
+
+        Trigger(app.Main(), "activityLogAction");
+        auto* logWindow = app.Main().findChild<TActivityLogWindow*>();
+        QVERIFY(logWindow);
+        auto* view = logWindow->findChild<QPlainTextEdit*>();
+        QVERIFY(view && view->isVisible());
+        QVERIFY(view->isReadOnly());
+        QVERIFY(view->toPlainText().contains(*refused));
+    }
+
+private:
+    std::unique_ptr<TMainThreadPump> m_pump;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

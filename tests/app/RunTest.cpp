@@ -1,0 +1,373 @@
+// The conversion run from the main window: how many jobs run at once and in which order, progress
+// without a known duration, pause and resume, stop with its question, converting again, names
+// chosen again at every start, the cut, the after-all actions, and rows whose job cannot run.
+#include "AppTestSupport.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+const QString kReady = QStringLiteral("准备");
+const QString kConvertingWord = QStringLiteral("转换中...");
+const QString kPausedWord = QStringLiteral("暂停");
+const QString kStoppedWord = QStringLiteral("停止");
+const QString kDone = QStringLiteral("完成");
+
+void SetJobs(TAppFixture& app, int index) { Control<QComboBox>(app.Main(), "jobsCombo")->setCurrentIndex(index); }
+void SetAfterAll(TAppFixture& app, int index)
+{
+    Control<QComboBox>(app.Main(), "afterAllCombo")->setCurrentIndex(index);
+}
+
+}  // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuietOffscreenWarnings();
+        m_pump = std::make_unique<TMainThreadPump>();
+    }
+
+    // Three rows at one job convert in row order; at two jobs two run at once and the third
+    // starts when one of them ends; at ten all three start.
+    void jobsAtOnce_data()
+    {
+        QTest::addColumn<int>("jobsIndex");
+        QTest::newRow("1个文件") << 0;
+        QTest::newRow("2个文件") << 1;
+        QTest::newRow("10个文件") << 9;
+    }
+    void jobsAtOnce()
+    {
+        QFETCH(int, jobsIndex);
+        TAppFixture app;
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+            AddOne(app, app.Copy("avsync60.mp4", name), 1);
+        SetJobs(app, jobsIndex);
+        SetAfterAll(app, 0);
+        TRowRecorder rows(app.Main());
+        Convert(app);
+        QCOMPARE(Availability(app.Main()), kConverting);
+        QVERIFY(WaitRunEnded(app));
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(rows.Done(row) >= 0);
+            QCOMPARE(Progress(app.Main(), row), 100);
+        }
+        const int firstDone = std::min({rows.Done(0), rows.Done(1), rows.Done(2)});
+        switch (jobsIndex) {
+        case 0:
+            QVERIFY(rows.FirstActive(1) > rows.Done(0));
+            QVERIFY(rows.FirstActive(2) > rows.Done(1));
+            break;
+        case 1:
+            QVERIFY(rows.FirstActive(0) < firstDone && rows.FirstActive(1) < firstDone);
+            QVERIFY(rows.FirstActive(2) > firstDone);
+            break;
+        default:
+            for (int row = 0; row < 3; ++row)
+                QVERIFY(rows.FirstActive(row) < firstDone);
+        }
+        for (const char* name : {"a.avi", "b.avi", "c.avi"})
+            QVERIFY(Probe(app.Out(name)).readable);
+    }
+
+    // Which actions each state leaves available, as the toolbar and the list buttons show them:
+    // add, remove, clear, convert, pause, stop, move up/down, browse with the output-exists combo.
+    void availabilityByState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("available");
+        QTest::newRow("start-up, empty list") << "start-up" << "10000001";
+        QTest::newRow("after adding") << "added" << "11110011";
+        QTest::newRow("after removing") << "removed" << "10110011";
+        QTest::newRow("after removing the last") << "removed last" << "10000001";
+        QTest::newRow("a row selected again") << "reselected" << "11110011";
+        QTest::newRow("after clearing") << "cleared" << "10000001";
+        QTest::newRow("converting") << "converting" << "00001100";
+        QTest::newRow("paused") << "paused" << "00010100";
+        QTest::newRow("run ended") << "ended" << "11110011";
+    }
+    void availabilityByState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, available);
+        TAppFixture app;
+        TForm1& window = app.Main();
+        SetAfterAll(app, 0);
+        const auto add = [&](const char* fixture, int format) {
+            AddOne(app, fixture == std::string("clip45.mts") ? Fixture(fixture) : app.Copy(fixture, "s.mp4"), format);
+        };
+        if (state == QStringLiteral("added")) {
+            add("small.mp4", 200);
+        } else if (state.startsWith(QStringLiteral("removed")) || state == QStringLiteral("reselected")) {
+            add("small.mp4", 200);
+            if (state != QStringLiteral("removed last"))
+                add("clip45.mts", 200);
+            ClickRow(window, 0);
+            Click(window, "removeButton");
+            if (state == QStringLiteral("reselected"))
+                ClickRow(window, 0);
+        } else if (state == QStringLiteral("cleared")) {
+            add("small.mp4", 200);
+            Click(window, "clearButton");
+        } else if (state == QStringLiteral("converting") || state == QStringLiteral("paused")) {
+            add("clip45.mts", 501);
+            Convert(app);
+            QVERIFY(WaitConverting(app, 0));
+            if (state == QStringLiteral("paused"))
+                Trigger(window, "pauseAction");
+        } else if (state == QStringLiteral("ended")) {
+            add("small.mp4", 200);
+            Convert(app);
+            QVERIFY(WaitFor([&] { return !Control<QAction>(window, "pauseAction")->isEnabled(); }));
+        }
+        QCOMPARE(Availability(window), available);
+        // "信息" is always there, and the after-all choice can always be changed.
+        QVERIFY(Control<QPushButton>(window, "infoButton")->isEnabled());
+        QVERIFY(Control<QComboBox>(window, "afterAllCombo")->isEnabled());
+    }
+
+    // A raw stream has no duration: the progress stays at 0 % while the converted time counts.
+    void sourceWithoutDuration()
+    {
+        TAppFixture app;
+        const std::string raw = app.Dir / "raw.h264";
+        RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(Fixture("avsync60.mp4")) +
+                   " -an -c:v copy -bsf:v h264_mp4toannexb -f h264 " + ShellQuote(raw));
+        QVERIFY(std::filesystem::file_size(raw) > 0);
+        AddOne(app, raw, 1);
+        SetAfterAll(app, 0);
+        TRowRecorder rows(app.Main());
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        bool counted = false;
+        for (const TRowRecorder::Change& change : rows.Changes) {
+            if (change.Status != kConvertingWord)
+                continue;
+            QCOMPARE(change.Progress, 0);
+            counted = counted || change.Time.section(QLatin1Char(' '), 0, 0).toInt() >= 1;
+        }
+        QVERIFY(counted);
+        QCOMPARE(Status(app.Main(), 0), kDone);
+    }
+
+    // Pausing marks only the converting rows; nothing converts while paused; resuming shows
+    // "转换中..." again only with the next progress report. A stop then leaves the running row
+    // "停止" and the waiting one "准备", and the next start converts every row again, the ones
+    // already done included, into new names.
+    void pauseResumeStopAndConvertAgain()
+    {
+        TAppFixture app;
+        AddOne(app, app.Copy("small.mp4", "quick.mp4"), 200);
+        AddOne(app, Fixture("clip45.mts"), 501);
+        AddOne(app, app.Copy("small.mp4", "waiting.mp4"), 200);
+        SetAfterAll(app, 2);
+        Convert(app);
+        QVERIFY(WaitConverting(app, 1));
+        QCOMPARE(Status(app.Main(), 0), kDone);
+
+        Trigger(app.Main(), "pauseAction");
+        QCOMPARE(Availability(app.Main()), kPaused);
+        QCOMPARE(Status(app.Main(), 0), kDone);
+        QCOMPARE(Status(app.Main(), 1), kPausedWord);
+        QCOMPARE(Status(app.Main(), 2), kReady);
+        QTest::qWait(300);  // reports already on their way when the pause came
+        const QString converted = Cell(app.Main(), 1, TJobListModel::CurrentTime);
+        QTest::qWait(1500);
+        QCOMPARE(Cell(app.Main(), 1, TJobListModel::CurrentTime), converted);
+        QCOMPARE(Status(app.Main(), 1), kPausedWord);
+
+        Convert(app);  // resumes
+        QCOMPARE(Availability(app.Main()), kConverting);
+        QCOMPARE(Status(app.Main(), 1), kPausedWord);
+        QVERIFY(WaitFor([&] { return Status(app.Main(), 1) == kConvertingWord; }));
+
+        app.World.QuestionAnswers.enqueue(true);
+        Trigger(app.Main(), "stopAction");
+        QCOMPARE(app.World.Messages.last().Text, QStringLiteral("您确实要终止目前的转换工作吗？"));
+        QCOMPARE(app.World.Messages.last().Caption, QStringLiteral("提示信息"));
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), kDone);
+        QCOMPARE(Status(app.Main(), 1), kStoppedWord);
+        QCOMPARE(Status(app.Main(), 2), kReady);
+        QVERIFY(!QFileInfo::exists(Q(app.Out("waiting.mp3"))));
+        QVERIFY(Probe(app.Out("clip45.mp4")).duration > 0);  // the stopped job kept its trailer
+        QCOMPARE(app.World.OpenedUrls.size(), 1);           // a stopped run ends like any other
+
+        TRowRecorder rows(app.Main());
+        Convert(app);
+        QCOMPARE(Status(app.Main(), 0), kReady);
+        QCOMPARE(Progress(app.Main(), 0), 0);
+        QVERIFY(WaitConverting(app, 1));
+        QVERIFY(rows.Done(0) >= 0);
+        app.World.QuestionAnswers.enqueue(true);
+        Trigger(app.Main(), "stopAction");
+        QVERIFY(WaitRunEnded(app));
+        // The earlier outputs stay as they were; the new run wrote beside them.
+        QVERIFY(Probe(app.Out("quick(New_1).mp3")).readable);
+        QVERIFY(Probe(app.Out("clip45(New_1).mp4")).readable);
+        QVERIFY(Probe(app.Out("quick.mp3")).readable);
+    }
+
+    // Cancelling the stop question leaves the run going; only a confirmed stop stops it.
+    void cancelledStopChangesNothing()
+    {
+        TAppFixture app;
+        AddOne(app, Fixture("clip45.mts"), 501);
+        SetAfterAll(app, 0);
+        Convert(app);
+        QVERIFY(WaitConverting(app, 0));
+        app.World.QuestionAnswers.enqueue(false);
+        Trigger(app.Main(), "stopAction");
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(Availability(app.Main()), kConverting);
+        QVERIFY(!app.Main().Stopped());
+        const QString converted = Cell(app.Main(), 0, TJobListModel::CurrentTime);
+        QVERIFY(WaitFor([&] { return Cell(app.Main(), 0, TJobListModel::CurrentTime) != converted; }));
+        QCOMPARE(Status(app.Main(), 0), kConvertingWord);
+
+        app.World.QuestionAnswers.enqueue(true);
+        Trigger(app.Main(), "stopAction");
+        QVERIFY(WaitRunEnded(app));
+        QVERIFY(app.Main().Stopped());
+        QCOMPARE(Status(app.Main(), 0), kStoppedWord);
+    }
+
+    // A name stored as clip(New_1) is chosen again at the start: clip.mp3 when that is free again.
+    void newNameChosenAgainAtStart_data()
+    {
+        QTest::addColumn<bool>("keepEarlier");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("earlier output deleted") << false << "clip.mp3";
+        QTest::newRow("earlier output kept") << true << "clip(New_1).mp3";
+    }
+    void newNameChosenAgainAtStart()
+    {
+        QFETCH(bool, keepEarlier);
+        QFETCH(QString, written);
+        TAppFixture app;
+        QFile earlier(Q(app.Out("clip.mp3")));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier output");
+        earlier.close();
+        AddOne(app, app.Copy("small.mp4", "clip.mp4"), 200);
+        QCOMPARE(QFileInfo(Q(app.Main().Jobs().Table().Entry(0).Output.FileName)).fileName(),
+                 QStringLiteral("clip(New_1).mp3"));
+        if (!keepEarlier)
+            QVERIFY(earlier.remove());
+        SetAfterAll(app, 0);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), kDone);
+        QVERIFY(Probe(app.Out(written.toStdString())).readable);
+        QCOMPARE(QDir(Q(app.Dir / "out")).entryList(QDir::Files).size(), keepEarlier ? 2 : 1);
+    }
+
+    // The single file cut from 00:00:10 to 00:00:40 is converted from 10 s for 30 s.
+    void cutTenToForty()
+    {
+        TAppFixture app;
+        AddOne(app, Fixture("clip45.mts"), 500, [](TForm8& dialog) {
+            Pick(dialog.Box(BoxId::FrameSize), QStringLiteral("保持原分辨率"));
+            Tick(dialog.AllowCut());
+            TypeCut(dialog, {"00", "00", "10", "00", "00", "40"});
+        });
+        SetAfterAll(app, 0);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), kDone);
+        QCOMPARE(Progress(app.Main(), 0), 100);
+        const double duration = VideoDuration(app.Out("clip45.avi"));
+        QVERIFY2(std::abs(duration - 30.0) <= 0.1, qPrintable(QString::number(duration)));
+    }
+
+    void afterAllActions_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("powerOffAllowed");
+        QTest::addColumn<int>("folderOpened");
+        QTest::addColumn<int>("powerOffs");
+        QTest::addColumn<bool>("refusalLogged");
+        QTest::newRow("nothing") << 0 << true << 0 << 0 << false;
+        QTest::newRow("power off") << 1 << true << 0 << 1 << false;
+        QTest::newRow("power off refused") << 1 << false << 0 << 1 << true;
+        QTest::newRow("open folder") << 2 << true << 1 << 0 << false;
+    }
+    void afterAllActions()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, powerOffAllowed);
+        QFETCH(int, folderOpened);
+        QFETCH(int, powerOffs);
+        QFETCH(bool, refusalLogged);
+        TAppFixture app;
+        app.World.PowerOffSucceeds = powerOffAllowed;
+        AddOne(app, Fixture("small.mp4"), 200);
+        SetAfterAll(app, choice);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(app.World.OpenedUrls.size(), folderOpened);
+        if (folderOpened)
+            QCOMPARE(app.World.OpenedUrls[0], QUrl::fromLocalFile(Q(app.Dir / "out")));
+        QCOMPARE(app.World.PowerOffRequests, powerOffs);
+        QCOMPARE(app.Main().ActivityLog().Lines().contains(QStringLiteral("***关机请求被拒绝: refused by the test")),
+                 refusalLogged);
+    }
+
+    // A row whose job cannot run (its source deleted since it was added, or its output a folder)
+    // gets a message box and a log line that names the file; every other row converts into its
+    // own row.
+    void rowsWhoseJobCannotRun_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("source deleted") << "source" << "***打开文件失败: " << "b.mp4";
+        QTest::newRow("output is a folder") << "output" << "***不能进行正常转换: " << "b.mp3";
+    }
+    void rowsWhoseJobCannotRun()
+    {
+        QFETCH(QString, problem);
+        QFETCH(QString, logged);
+        QFETCH(QString, file);
+        TAppFixture app;
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
+            AddOne(app, app.Copy("avsync60.mp4", name), 200);
+        if (problem == QStringLiteral("source")) {
+            QVERIFY(QFile::remove(Q(app.Dir / "b.mp4")));
+        } else {
+            // Overwriting, and b.mp3 (made empty by the add) replaced by a folder.
+            Control<QComboBox>(app.Main(), "ifExistsCombo")->setCurrentIndex(1);
+            std::filesystem::remove(app.Out("b.mp3"));
+            std::filesystem::create_directories(app.Out("b.mp3"));
+        }
+        SetJobs(app, 1);
+        SetAfterAll(app, 0);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), kDone);
+        QCOMPARE(Status(app.Main(), 1), kReady);
+        QCOMPARE(Status(app.Main(), 2), kDone);
+        QCOMPARE(Progress(app.Main(), 1), 0);
+        QVERIFY(Probe(app.Out("a.mp3")).readable);
+        QVERIFY(Probe(app.Out("c.mp3")).readable);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.World.Messages[0].Caption, QStringLiteral("Vantrel"));
+        QCOMPARE(app.World.Messages[0].Kind, TOutsideWorld::Icon::Warning);
+        QVERIFY(!app.World.Messages[0].Text.isEmpty());
+        const QStringList& log = app.Main().ActivityLog().Lines();
+        QVERIFY(std::any_of(log.begin(), log.end(), [&](const QString& line) {
+            return line.startsWith(logged) && line.contains(file);
+        }));
+    }
+
+private:
+    std::unique_ptr<TMainThreadPump> m_pump;
+};
+
+QTEST_MAIN(RunTest)
+#include "RunTest.moc"
