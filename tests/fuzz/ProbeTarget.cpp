@@ -71,21 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (avformat_open_input(&context, "memory", nullptr, nullptr) < 0)
         return 0;  // the library freed the context
-    AVFormatContextPtr owned;
     struct Closer {
         AVFormatContext* context;
-        ~Closer()
-        {
-            std::lock_guard lock(CodecLock());
-            avformat_close_input(&context);
-        }
+        ~Closer() { avformat_close_input(&context); }
     } closer{context};
-    int found;
-    {
-        std::lock_guard lock(CodecLock());
-        found = avformat_find_stream_info(context, nullptr);
-    }
-    if (found < 0)
+    if (avformat_find_stream_info(context, nullptr) < 0)
         return 0;
 
     TAVProbe probe;
