@@ -344,8 +344,7 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
             PrintStreamMapping(run);
             const std::string message = Format("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
                                                ost.codec->codec_id, ost.fileIndex, ost.index, type);
-            Log(llError, message);
-            throw FFmpegException(message);
+            throw FFmpegException(message);  // logged once, where the run records it
         }
         if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE)
             PrepareSubtitleEncoder(run, ost);
@@ -528,8 +527,7 @@ void TCustomFFmpeg::WriteHeaders(TranscodeRun& run)
             PrintStreamMapping(run);
             const std::string message =
                 Format("Could not write header for output file #%d (incorrect codec parameters ?)", static_cast<int>(f));
-            Log(llError, message);
-            throw FFmpegException(message);
+            throw FFmpegException(message);  // logged once, where the run records it
         }
         allRtp = allRtp && std::strcmp(context->oformat->name, "rtp") == 0;
     }

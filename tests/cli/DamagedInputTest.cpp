@@ -304,6 +304,9 @@ TEST(DamagedInput, WrongInputsAndOutputsAreNamedOnce)
         {"a directory as the output", "-i " + ShellQuote(small) + " -f avi " + ShellQuote(folder),
          folder + ": Is a directory"},
         {"/dev/full as the output", "-i " + ShellQuote(small) + " -f avi /dev/full", "No space left on device"},
+        {"a stream the container cannot carry",
+         "-i " + ShellQuote(Fixture("avchd.mts")) + " -vcodec copy -acodec copy " + ShellQuote(dir / "ac3.flv"),
+         "Could not write header for output file #0 (incorrect codec parameters ?)"},
     };
     for (const auto& c : transcodeCases) {
         SCOPED_TRACE(std::string("vantrel-transcode: ") + c.name);
