@@ -39,6 +39,16 @@ void ScaleFloatSamples(Sample* samples, size_t count, int volume)
 // The engine's own encoders have no library codec; they take whole frames, the last padded.
 int Capabilities(const AVCodecContext* encoder) { return encoder->codec ? encoder->codec->capabilities : 0; }
 
+// Converted samples not yet encoded: those in the FIFO and those the resampler holds back (its
+// delay, which moves into the FIFO when a change of the input's format drains it).
+int64_t PendingSamples(const TOutputStream& ost)
+{
+    int64_t pending = av_audio_fifo_size(ost.fifo.get());
+    if (ost.resampler)
+        pending += swr_get_delay(ost.resampler.get(), ost.codec->sample_rate);
+    return pending;
+}
+
 bool FrameBased(const AVCodecContext* encoder)
 {
     return encoder->frame_size > 1 && !(Capabilities(encoder) & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
@@ -68,29 +78,50 @@ void TCustomFFmpeg::ApplyVolume(AVFrame& frame) const
     }
 }
 
-void TCustomFFmpeg::DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVFrame& frame)
+void TCustomFFmpeg::RebuildAudioConversion(TOutputStream& ost, const TInputStream& ist, const AVFrame& frame)
 {
-    AVCodecContext* encoder = ost.codec;
-    const int decoderRate = frame.sample_rate;
-    const auto decoderFormat = static_cast<AVSampleFormat>(frame.format);
-    const int decoderChannels = frame.ch_layout.nb_channels;
-    const int encoderRate = encoder->sample_rate;
-
-    if (av_channel_layout_compare(&frame.ch_layout, &encoder->ch_layout) != 0 ||
-        decoderChannels != encoder->ch_layout.nb_channels)
-        ost.audioResample = true;
-    const bool convert = ost.audioResample || decoderFormat != encoder->sample_fmt;
-    if (convert && !ost.resampler) {
+    const AVCodecContext* encoder = ost.codec;
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    if (!ost.conversionInput.Empty()) {
+        char layout[128] = "unknown";
+        av_channel_layout_describe(&frame.ch_layout, layout, sizeof layout);
+        const char* formatName = av_get_sample_fmt_name(format);
+        LogF(llInfo, "Input Stream #%d.%d audio changed to %d Hz, %s, %s", ist.fileIndex, ist.index, frame.sample_rate,
+             layout, formatName ? formatName : "none");
+    }
+    // What the old conversion still holds was converted from the old input: it goes out first.
+    if (ost.resampler)
+        QueueSamples(ost, nullptr, 0);
+    ost.resampler.reset();
+    const bool matches = frame.sample_rate == encoder->sample_rate && format == encoder->sample_fmt &&
+                         av_channel_layout_compare(&frame.ch_layout, &encoder->ch_layout) == 0;
+    if (!matches || ost.driftCompensation) {
         SwrContext* resampler = nullptr;
-        if (swr_alloc_set_opts2(&resampler, &encoder->ch_layout, encoder->sample_fmt, encoderRate, const_cast<AVChannelLayout*>(&frame.ch_layout),
-                                decoderFormat, decoderRate, 0, nullptr) < 0 ||
+        // The library's declaration lacks const; neither layout is changed.
+        if (swr_alloc_set_opts2(&resampler, const_cast<AVChannelLayout*>(&encoder->ch_layout), encoder->sample_fmt,
+                                encoder->sample_rate, const_cast<AVChannelLayout*>(&frame.ch_layout), format,
+                                frame.sample_rate, 0, nullptr) < 0 ||
             swr_init(resampler) < 0) {
             swr_free(&resampler);
             throw FFmpegException(Format("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
-                                         decoderChannels, decoderRate, encoder->ch_layout.nb_channels, encoderRate));
+                                         frame.ch_layout.nb_channels, frame.sample_rate,
+                                         encoder->ch_layout.nb_channels, encoder->sample_rate));
         }
         ost.resampler.reset(resampler);
     }
+    ost.conversionInput.Assign(frame);
+}
+
+void TCustomFFmpeg::DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVFrame& frame)
+{
+    const int decoderRate = frame.sample_rate;
+    const auto decoderFormat = static_cast<AVSampleFormat>(frame.format);
+    const int decoderChannels = frame.ch_layout.nb_channels;
+    const int encoderRate = ost.codec->sample_rate;
+    // Broadcast recordings switch between 5.1 and stereo at every advert: the conversion
+    // follows the input while the encoder keeps its own format.
+    if (!ost.conversionInput.Matches(frame))
+        RebuildAudioConversion(ost, ist, frame);
 
     // The input, possibly shortened at its front or preceded by silence.
     const uint8_t* const* input = frame.extended_data;
@@ -100,7 +131,7 @@ void TCustomFFmpeg::DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     if (m_opt.audioSyncMethod) {
         const TInputStream& sync = run.ists[ost.syncIndex];
         const double syncIpts = (sync.pts - m_opt.startTime) / 1000000.0;
-        const int fifoSamples = av_audio_fifo_size(ost.fifo.get());
+        const int64_t fifoSamples = PendingSamples(ost);
         const double delta = syncIpts * encoderRate - ost.syncOpts - fifoSamples;
         const auto sampleDelta = static_cast<int64_t>(delta * decoderRate / encoderRate);
         if (std::fabs(delta) > 50) {
@@ -137,8 +168,11 @@ void TCustomFFmpeg::DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStre
             }
         }
     } else {
-        ost.syncOpts = std::llrint((ist.pts - m_opt.startTime) / 1000000.0 * encoderRate) -
-                       av_audio_fifo_size(ost.fifo.get());
+        const int64_t following = std::llrint((ist.pts - m_opt.startTime) / 1000000.0 * encoderRate) - PendingSamples(ost);
+        // Following the input clock never goes back over sound already encoded: inputs whose
+        // times overlap by a few milliseconds (a splice, a change of rate) would otherwise make
+        // packets overlap.
+        ost.syncOpts = ost.soundEncoded ? std::max(following, ost.syncOpts) : following;
     }
 
     if (silence > 0) {
@@ -157,6 +191,7 @@ void TCustomFFmpeg::DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStre
 
 void TCustomFFmpeg::QueueSamples(TOutputStream& ost, const uint8_t* const* samples, int count)
 {
+    // Without samples, the resampler gives what it still holds.
     if (!ost.resampler) {
         if (av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(samples)), count) < count)
             throw FFmpegException("av_fifo_realloc2() failed");
@@ -214,6 +249,7 @@ void TCustomFFmpeg::EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, boo
         frame->pts = ost.syncOpts;
         EncodeFrame(run, ost, frame.get());
         ost.syncOpts += frame->nb_samples;
+        ost.soundEncoded = true;
     }
 }
 

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,8 @@ private:
     // Audio path (AudioOutput.cpp)
     void ApplyVolume(AVFrame& frame) const;
     void DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVFrame& frame);
+    // Makes the conversion to the encoder's format for the frame's format (none when they match).
+    void RebuildAudioConversion(TOutputStream& ost, const TInputStream& ist, const AVFrame& frame);
     void QueueSamples(TOutputStream& ost, const uint8_t* const* samples, int count);
     void EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, bool draining);
 
@@ -238,6 +241,8 @@ private:
     void NewVideoStream(OutputFile& file);
     void NewAudioStream(OutputFile& file);
     void NewSubtitleStream(OutputFile& file);
+    // The input stream (file, stream) that a new subtitle stream of `file` will be made from.
+    std::optional<std::pair<int, int>> PredictSubtitleSource(const OutputFile& file) const;
     OutputStreamSettings& AddStream(OutputFile& file, AVMediaType type,
                                     std::vector<std::string>& pendingFilters);
     void CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAudio, bool& hasSubtitle) const;

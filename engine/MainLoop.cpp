@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "media/FFUtils.h"
+#include "engine/TimestampContinuity.h"
 #include "engine/TranscodeRun.h"
 
 extern "C" {
@@ -183,7 +184,7 @@ int TCustomFFmpeg::SelectInputFile(TranscodeRun& run) const
     return f;
 }
 
-void TCustomFFmpeg::AdjustTimestamps(TranscodeRun&, int f, TInputStream& ist, AVPacket& packet)
+void TCustomFFmpeg::AdjustTimestamps(TranscodeRun& run, int f, TInputStream& ist, AVPacket& packet)
 {
     const AVRational timeBase = ist.st->time_base;
     const int64_t offset = av_rescale_q(m_inputTsOffset[f], AV_TIME_BASE_Q, timeBase);
@@ -197,21 +198,38 @@ void TCustomFFmpeg::AdjustTimestamps(TranscodeRun&, int f, TInputStream& ist, AV
         if (packet.dts != AV_NOPTS_VALUE)
             packet.dts = llrint(packet.dts * scale);
     }
-    const AVFormatContext* input = m_inputs[f]->context.get();
-    if (packet.dts == AV_NOPTS_VALUE || ist.nextPts == AV_NOPTS_VALUE || !(input->iformat->flags & AVFMT_TS_DISCONT))
+    const AVMediaType type = ist.st->codecpar->codec_type;
+    if (packet.dts == AV_NOPTS_VALUE || (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO))
         return;
-    const int64_t packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
-    const int64_t delta = packetDts - ist.nextPts;
-    if ((std::llabs(delta) > m_opt.dtsDeltaThreshold * 1000000.0 || packetDts + 1 < ist.pts) && !m_opt.copyTs) {
-        m_inputTsOffset[f] -= delta;
-        if (m_opt.verbose >= 3)
-            LogF(llVerbose, "timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
-                 static_cast<long long>(m_inputTsOffset[f]));
-        const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, timeBase);
-        packet.dts -= shift;
-        if (packet.pts != AV_NOPTS_VALUE)
-            packet.pts -= shift;
+    TInputFile& file = run.files[f];
+    const AVFormatContext* input = m_inputs[f]->context.get();
+    int64_t packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
+    if (!m_opt.copyTs) {
+        const StreamClock clock{packetDts, ist.nextPts, ist.pts, file.position, ist.pace};
+        const ContinuityRules rules{(input->iformat->flags & AVFMT_TS_DISCONT) != 0, m_opt.dtsDeltaThreshold};
+        if (const int64_t delta = DiscontinuityShift(clock, rules); delta != 0) {
+            m_inputTsOffset[f] -= delta;
+            if (m_opt.verbose >= 3)
+                LogF(llVerbose, "timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
+                     static_cast<long long>(m_inputTsOffset[f]));
+            const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, timeBase);
+            packet.dts -= shift;
+            if (packet.pts != AV_NOPTS_VALUE)
+                packet.pts -= shift;
+            packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
+        }
     }
+    // A presentation time far from the decoding time is damage: the packet is presented when
+    // it is decoded.
+    if (packet.pts != AV_NOPTS_VALUE &&
+        PictureTimeIsWild(av_rescale_q(packet.pts, timeBase, AV_TIME_BASE_Q), packetDts, m_opt.dtsDeltaThreshold))
+        packet.pts = packet.dts;
+    if (ist.lastDts != AV_NOPTS_VALUE && packetDts > ist.lastDts) {
+        const int64_t step = packetDts - ist.lastDts;
+        ist.pace = ist.pace ? (ist.pace * 7 + step) / 8 : step;
+    }
+    ist.lastDts = packetDts;
+    file.position = file.position == AV_NOPTS_VALUE ? packetDts : std::max(file.position, packetDts);
 }
 
 void TCustomFFmpeg::JoinEndOfFile(TranscodeRun& run, int f, bool& leaveLoop)

@@ -31,6 +31,9 @@ struct OutputStreamSettings {
     bool streamCopy = false;
     const AVCodec* forcedEncoder = nullptr;
     bool engineAmrNb = false;         // encoded by the engine's AMR-NB encoder
+    // The input stream chosen when the stream was planned (subtitles that follow the
+    // container), or -1: the set-up's own choice.
+    int sourceFile = -1, sourceStream = -1;
     std::vector<AVBSFContextPtr> bitstreamFilters;
     // End of the last packet written (pts + duration) in the stream time base, or 0.
     int64_t ptsCounter = 0;

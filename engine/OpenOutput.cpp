@@ -7,6 +7,7 @@
 #include "engine/AmrNbEncoder.h"
 #include "engine/AudioFormatChoice.h"
 #include "engine/CodecLookup.h"
+#include "engine/SubtitleRoute.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -511,24 +512,101 @@ void TCustomFFmpeg::NewAudioStream(OutputFile& file)
     m_opt.audioStreamCopy = false;
 }
 
+std::optional<std::pair<int, int>> TCustomFFmpeg::PredictSubtitleSource(const OutputFile& file) const
+{
+    // With stream maps, the map at the new stream's place in the table of all output streams.
+    if (!m_streamMaps.empty()) {
+        size_t position = file.Context()->nb_streams;
+        for (const auto& output : m_outputs)
+            position += output->Context()->nb_streams;
+        if (position >= m_streamMaps.size())
+            return std::nullopt;
+        const TStreamMap& map = m_streamMaps[position];
+        if (map.fileIndex < 0 || map.fileIndex >= static_cast<int>(m_inputs.size()) || map.streamIndex < 0 ||
+            map.streamIndex >= static_cast<int>(m_inputs[map.fileIndex]->context->nb_streams))
+            return std::nullopt;
+        return std::make_pair(map.fileIndex, map.streamIndex);
+    }
+    // Otherwise the library's choice in the first input that has one not yet given to a stream;
+    // in join mode the first input only.
+    auto taken = [&](int f, int s) {
+        for (const auto& output : m_outputs)
+            for (const OutputStreamSettings& settings : output->streams)
+                if (settings.sourceFile == f && settings.sourceStream == s)
+                    return true;
+        for (const OutputStreamSettings& settings : file.streams)
+            if (settings.sourceFile == f && settings.sourceStream == s)
+                return true;
+        return false;
+    };
+    const size_t inputs = m_joinMode ? std::min<size_t>(1, m_inputs.size()) : m_inputs.size();
+    for (size_t f = 0; f < inputs; ++f) {
+        AVFormatContext* context = m_inputs[f]->context.get();
+        const int best = av_find_best_stream(context, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+        int chosen = best >= 0 && !taken(static_cast<int>(f), best) ? best : -1;
+        for (unsigned s = 0; chosen < 0 && s < context->nb_streams; ++s) {
+            const AVStream* stream = context->streams[s];
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE && stream->discard != AVDISCARD_ALL &&
+                !taken(static_cast<int>(f), static_cast<int>(s)))
+                chosen = static_cast<int>(s);
+        }
+        if (chosen >= 0)
+            return std::make_pair(static_cast<int>(f), chosen);
+    }
+    return std::nullopt;
+}
+
 void TCustomFFmpeg::NewSubtitleStream(OutputFile& file)
 {
     AVFormatContext* context = file.Context();
+    // Without a named encoder the subtitles follow the container: copied where it takes them,
+    // else made in its own subtitle codec, else left out. A subtitle never fails the pictures
+    // and the sound.
+    std::optional<SubtitlePlan> plan;
+    const std::optional<std::pair<int, int>> source = PredictSubtitleSource(file);
+    if (m_opt.subtitleCodecName.empty() && source) {
+        const AVStream* input = m_inputs[source->first]->context->streams[source->second];
+        plan = PlanSubtitle(*context->oformat, input->codecpar->codec_id, m_opt.subtitleStreamCopy);
+        if (plan->route == SubtitleRoute::LeaveOut) {
+            LogF(llWarning, "Subtitle stream #%d.%d (%s) is left out of %s: %s", source->first, source->second,
+                 avcodec_get_name(input->codecpar->codec_id), file.FileName().c_str(), plan->reason.c_str());
+            m_opt.subtitleDisable = false;
+            m_opt.subtitleStreamCopy = false;
+            m_opt.subtitleLanguage.clear();
+            m_opt.subtitleCodecTag = 0;
+            m_opt.subtitleBitstreamFilters.clear();
+            return;
+        }
+    }
+
     OutputStreamSettings& settings = AddStream(file, AVMEDIA_TYPE_SUBTITLE, m_opt.subtitleBitstreamFilters);
     AVStream* stream = context->streams[context->nb_streams - 1];
     AVCodecContext* codec = settings.codec.get();
+    if (plan && source) {
+        settings.sourceFile = source->first;
+        settings.sourceStream = source->second;
+    }
     if (m_opt.subtitleCodecTag)
         codec->codec_tag = m_opt.subtitleCodecTag;
-    if (m_opt.subtitleStreamCopy) {
+    if (m_opt.subtitleStreamCopy || (plan && plan->route == SubtitleRoute::Copy)) {
         settings.streamCopy = true;
     } else {
-        CodecLookupResult found = FindCodecByName(m_opt.subtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true,
-                                                  codec->strict_std_compliance);
-        if (!found.ok)
-            throw FFmpegException(found.error);
-        settings.forcedEncoder = found.codec;
-        codec = UseEncoderDefaults(settings, found.codec);
-        codec->codec_id = found.id;
+        const AVCodec* encoder = nullptr;
+        AVCodecID id = AV_CODEC_ID_NONE;
+        if (plan) {
+            encoder = avcodec_find_encoder(plan->encoder);
+            id = plan->encoder;
+        } else {
+            CodecLookupResult found = FindCodecByName(m_opt.subtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true,
+                                                      codec->strict_std_compliance);
+            if (!found.ok)
+                throw FFmpegException(found.error);
+            encoder = found.codec;
+            id = found.id;
+        }
+        settings.forcedEncoder = encoder;
+        codec = UseEncoderDefaults(settings, encoder);
+        codec->codec_id = id;
         codec->time_base = AV_TIME_BASE_Q;  // subtitle times travel in microseconds
     }
     ConsumeLanguage(*stream, m_opt.subtitleLanguage);

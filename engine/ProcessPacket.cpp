@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "media/FFUtils.h"
 #include "engine/AmrNbEncoder.h"
+#include "engine/TimestampContinuity.h"
 #include "engine/TranscodeRun.h"
 
 extern "C" {
@@ -93,8 +94,12 @@ void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
         ApplyVolume(*frame);
     } else if (type == AVMEDIA_TYPE_VIDEO) {
         const int64_t timestamp = frame->best_effort_timestamp;
-        ist.pts = timestamp != AV_NOPTS_VALUE ? av_rescale_q(timestamp, ist.st->time_base, AV_TIME_BASE_Q)
-                                              : ist.nextPts;
+        const int64_t time = timestamp != AV_NOPTS_VALUE ? av_rescale_q(timestamp, ist.st->time_base, AV_TIME_BASE_Q)
+                                                         : AV_NOPTS_VALUE;
+        // A picture stamped far from where its packets put the stream keeps the stream's time.
+        ist.pts = time != AV_NOPTS_VALUE && !PictureTimeIsWild(time, ist.nextPts, m_opt.dtsDeltaThreshold)
+                      ? time
+                      : ist.nextPts;
         int64_t duration = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, ist.st->time_base, AV_TIME_BASE_Q)
                                                    : 0;
         if (duration <= 0) {
@@ -154,8 +159,11 @@ void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
         if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoderFlushed)
             continue;
         const AVMediaType type = ost.codec->codec_type;
-        if (type == AVMEDIA_TYPE_AUDIO)
+        if (type == AVMEDIA_TYPE_AUDIO) {
+            if (ost.resampler)
+                QueueSamples(ost, nullptr, 0);
             EncodeQueuedAudio(run, ost, true);
+        }
         if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) {
             EncodeFrame(run, ost, nullptr);
             ost.encoderFlushed = true;
@@ -233,7 +241,7 @@ int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AV
         return 0;
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts)
-        if (ost.sourceIndex == sourceIndex && ost.encodingNeeded)
+        if (ost.sourceIndex == sourceIndex && ost.encodingNeeded && !ost.subtitlesGivenUp)
             DoSubtitleOut(run, ost, ist, subtitle, packet.pts);
     return 0;
 }
@@ -265,8 +273,15 @@ void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputS
         if (pass == 1)
             subtitle.num_rects = 0;
         const int size = avcodec_encode_subtitle(encoder, m_subtitleBuffer.data(), kSubtitleBufferSize, &subtitle);
-        if (size < 0)
-            throw FFmpegException("Subtitle encoding failed");
+        if (size < 0) {
+            if (m_opt.exitOnError)
+                throw FFmpegException("Subtitle encoding failed");
+            // The pictures and the sound go on; the stream keeps the subtitles made so far.
+            LogF(llWarning, "Subtitle encoding failed: no further subtitles for output stream #%d.%d", ost.fileIndex,
+                 ost.index);
+            ost.subtitlesGivenUp = true;
+            return;
+        }
         AVPacketPtr output = MakePacket();
         if (av_new_packet(output.get(), size) < 0)
             throw FFmpegException("Subtitle encoding failed");

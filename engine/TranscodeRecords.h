@@ -6,6 +6,7 @@
 #include "engine/AmrNbEncoder.h"
 
 extern "C" {
+#include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -66,6 +67,40 @@ private:
     int m_channels = 0;
 };
 
+// The channel layout, sample rate and sample format of decoded audio; rate 0 = none yet.
+class AudioFrameFormat {
+public:
+    AudioFrameFormat() = default;
+    AudioFrameFormat(AudioFrameFormat&& other) noexcept { *this = std::move(other); }
+    AudioFrameFormat& operator=(AudioFrameFormat&& other) noexcept
+    {
+        std::swap(m_layout, other.m_layout);
+        m_rate = other.m_rate;
+        m_format = other.m_format;
+        return *this;
+    }
+    ~AudioFrameFormat() { av_channel_layout_uninit(&m_layout); }
+
+    bool Matches(const AVFrame& frame) const
+    {
+        return m_rate == frame.sample_rate && m_format == frame.format &&
+               av_channel_layout_compare(&m_layout, &frame.ch_layout) == 0;
+    }
+    void Assign(const AVFrame& frame)
+    {
+        av_channel_layout_uninit(&m_layout);
+        av_channel_layout_copy(&m_layout, &frame.ch_layout);
+        m_rate = frame.sample_rate;
+        m_format = static_cast<AVSampleFormat>(frame.format);
+    }
+    bool Empty() const { return m_rate == 0; }
+
+private:
+    AVChannelLayout m_layout{};
+    int m_rate = 0;
+    AVSampleFormat m_format = AV_SAMPLE_FMT_NONE;
+};
+
 struct TStreamMap {
     int fileIndex = 0;
     int streamIndex = 0;
@@ -87,6 +122,7 @@ struct VideoFilterGraph {
 
 struct TInputFile {
     bool eofReached = false;
+    int64_t position = AV_NOPTS_VALUE;    // latest accepted audio or video time, microseconds
     int istIndex = 0;   // index of its first TInputStream
     int nbStreams = 0;
 };
@@ -107,6 +143,8 @@ struct TInputStream {
     bool isPastRecordingTime = false;
     bool flushed = false;                 // join mode
     float quality = 0;                    // of the last decoded picture
+    int64_t lastDts = AV_NOPTS_VALUE;     // of the last accepted packet, microseconds
+    int64_t pace = 0;                     // usual step between packets, microseconds
     VideoFilterGraph deinterlacer;        // when pictures are deinterlaced
 };
 
@@ -140,13 +178,17 @@ struct TOutputStream {
     // --- Video with filters.
     VideoFilterGraph filters;
 
-    // --- Audio: conversion to the encoder's format and framing.
-    bool audioResample = false;
-    SwrContextPtr resampler;
+    // --- Audio: conversion to the encoder's format and framing. The conversion is made for the
+    // format of the decoded frames and made again whenever that changes in mid-stream.
+    bool driftCompensation = false;       // a resampler is kept even for matching formats
+    SwrContextPtr resampler;              // none while frames match the encoder's format
+    AudioFrameFormat conversionInput;     // what the conversion was made for
+    bool soundEncoded = false;            // a frame went to the encoder
     AVAudioFifoPtr fifo;                  // converted samples not yet encoded
     SampleBuffer convertBuffer;           // the resampler's output
     std::unique_ptr<AmrNbEncoder> amrNb;  // in place of a library encoder
     bool encoderFlushed = false;
+    bool subtitlesGivenUp = false;        // its subtitles failed: the stream stays empty
     AVPictureType pictureType = AV_PICTURE_TYPE_NONE;  // of the last encoded picture
 
     std::FILE* statsLog = nullptr;        // two-pass statistics written in pass 1 (a run log)

@@ -119,7 +119,12 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
     for (size_t n = 0; n < run.osts.size(); ++n) {
         TOutputStream& ost = run.osts[n];
         const AVMediaType type = ost.codec->codec_type;
-        if (!m_streamMaps.empty()) {
+        if (m_streamMaps.empty() && ost.settings->sourceFile >= 0 &&
+            ost.settings->sourceFile < static_cast<int>(run.files.size()) &&
+            ost.settings->sourceStream < run.files[ost.settings->sourceFile].nbStreams) {
+            // Chosen when the stream was planned, so that it is the stream the plan was made for.
+            ost.sourceIndex = ost.syncIndex = run.files[ost.settings->sourceFile].istIndex + ost.settings->sourceStream;
+        } else if (!m_streamMaps.empty()) {
             const TStreamMap& map = m_streamMaps[n];
             ost.sourceIndex = run.files[map.fileIndex].istIndex + map.streamIndex;
             const AVMediaType sourceType = run.ists[ost.sourceIndex].st->codecpar->codec_type;
@@ -223,7 +228,7 @@ void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost,
         if (!ost.fifo)
             throw FFmpegException("av_fifo_alloc fail");
         ost.convertBuffer = SampleBuffer(encoder->sample_fmt, encoder->ch_layout.nb_channels);
-        ost.audioResample = encoder->sample_rate != decoder->sample_rate || m_opt.audioSyncMethod > 1;
+        ost.driftCompensation = m_opt.audioSyncMethod > 1;
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         break;
@@ -339,8 +344,7 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
             PrintStreamMapping(run);
             const std::string message = Format("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
                                                ost.codec->codec_id, ost.fileIndex, ost.index, type);
-            Log(llError, message);
-            throw FFmpegException(message);
+            throw FFmpegException(message);  // logged once, where the run records it
         }
         if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE)
             PrepareSubtitleEncoder(run, ost);
@@ -350,6 +354,15 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         // The library's reason goes into the one message that reports the failure.
         TLibraryErrorCapture reason;
         if (const int result = avcodec_open2(ost.codec, encoder, nullptr); result < 0) {
+            if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE && !m_opt.exitOnError) {
+                // The pictures and the sound go on without the subtitles.
+                LogF(llWarning, "Subtitles of output stream #%d.%d are left out: %s cannot start (%s)", ost.fileIndex,
+                     ost.index, encoder->name,
+                     reason.Text().empty() ? ErrorCodeText(result).c_str() : reason.Text().c_str());
+                ost.subtitlesGivenUp = true;
+                avcodec_parameters_from_context(ost.st->codecpar, ost.codec);
+                continue;
+            }
             PrintStreamMapping(run);
             throw FFmpegException(EncoderOpenFailure(ost, reason.Text().empty() ? encoder->name + std::string(": ") +
                                                                                    ErrorCodeText(result)
@@ -514,8 +527,7 @@ void TCustomFFmpeg::WriteHeaders(TranscodeRun& run)
             PrintStreamMapping(run);
             const std::string message =
                 Format("Could not write header for output file #%d (incorrect codec parameters ?)", static_cast<int>(f));
-            Log(llError, message);
-            throw FFmpegException(message);
+            throw FFmpegException(message);  // logged once, where the run records it
         }
         allRtp = allRtp && std::strcmp(context->oformat->name, "rtp") == 0;
     }

@@ -44,7 +44,9 @@ std::vector<Line> SplitLines(const std::string& contents)
     while (start < contents.size()) {
         size_t newline = contents.find('\n', start);
         if (newline == std::string::npos) {
-            lines.push_back({contents.substr(start), ""});
+            // A file cut after the CR of a last CR LF: the CR is that line's end, not its text.
+            const bool cr = contents.back() == '\r';
+            lines.push_back({contents.substr(start, contents.size() - start - cr), cr ? "\r" : ""});
             break;
         }
         size_t textEnd = newline;
@@ -204,7 +206,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
         }
     }
     if (!done) {
-        if (!lines.empty() && lines.back().End.empty())
+        if (!lines.empty() && (lines.back().End.empty() || lines.back().End == "\r"))
             lines.back().End = newline;
         if (sectionEnd == std::string::npos) {
             lines.push_back({"[" + section + "]", newline});

@@ -21,8 +21,10 @@ packages=(
   xvfb xauth fonts-wqy-microhei
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
-  # an X server for screenshots and window benchmarks without a display
-  xvfb xauth
+  # fuzz targets: clang with libFuzzer, the sanitizer runtimes and the symbolizer for their
+  # reports, all of one version (16: clang-14 lacks what the standard library's
+  # std::source_location needs)
+  clang-16 libfuzzer-16-dev libclang-rt-16-dev llvm-16
 )
 
 missing=()

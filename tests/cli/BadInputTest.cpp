@@ -22,7 +22,8 @@ TEST(CliBadInput, EachBadFileIsNamedWhileTheOthersConvert)
                                   Fixture("small.mp4"), dir / "missing.mts", Fixture("text.mp4"), Fixture("avchd.mts")},
                                  "ulimit -f 1000;");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Mentions(run.output, "missing.mts: no such file")) << run.output;
+    EXPECT_TRUE(Mentions(run.output, "missing.mts: " + (dir / "missing.mts") + ": No such file or directory"))
+        << run.output;
     EXPECT_TRUE(Mentions(run.output, "text.mp4: not an audio or video file")) << run.output;
     EXPECT_TRUE(Mentions(run.output, "FAILED  avchd.mts: ")) << run.output;
     EXPECT_TRUE(Mentions(run.output, "done    small.mp4")) << run.output;

@@ -139,12 +139,12 @@ TEST(JobLifecycle, PauseHoldsTheWorkerUntilResume)
 TEST(JobLifecycle, AFailedHeaderLeavesNoFileBehind)
 {
     ScratchDir dir;
-    const std::string output = dir / "subtitles.mp4";
+    const std::string output = dir / "ac3.flv";
     auto job = MakeJob();
     JobEvents events;
     events.Attach(*job);
-    ASSERT_TRUE(job->OpenInput(Fixture("multi.mkv")));
-    CopyAll(*job);  // MP4 cannot carry SubRip: the header is refused
+    ASSERT_TRUE(job->OpenInput(Fixture("avchd.mts")));
+    CopyAll(*job);  // FLV cannot carry AC-3: the header is refused
     ASSERT_GT(job->OpenOutput(output, false), 0) << job->LastError();
     // Written under a temporary name until the file is complete.
     EXPECT_FALSE(std::filesystem::exists(output));

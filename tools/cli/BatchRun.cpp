@@ -69,8 +69,18 @@ void TBatchRun::OnProgress(const TProgressInfo& info)
         return;
     TJob& job = m_jobs[info.TaskIndex];
     job.Started = true;
-    job.Converted = info.CurrentDuration;
     m_display.Progress(info.TaskIndex, job.Name, {info.CurrentDuration, info.TotalDuration, info.FPS});
+}
+
+std::optional<int64_t> TBatchRun::HeldDuration(const std::string& output)
+{
+    TAVProbe& probe = m_component.Probe();
+    if (!probe.LoadFile(output, ""))
+        return std::nullopt;
+    TFileStreamInfo info;
+    probe.GetFileStreamInfo(info);
+    probe.Close();
+    return info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
 }
 
 void TBatchRun::OnTerminate(const TTerminateInfo& info)
@@ -91,11 +101,19 @@ void TBatchRun::OnTerminate(const TTerminateInfo& info)
         m_display.Finished(info.TaskIndex, "FAILED  " + job.Name + ": " + info.ErrorMessage, true);
     } else {
         ++m_totals.Stopped;
-        char converted[64];
-        std::snprintf(converted, sizeof converted, "%.1f s", job.Converted / 1e6);
-        m_display.Finished(info.TaskIndex, job.Started ? "stopped " + job.Name + " -> " + job.Output +
-                                                             " holds the first " + converted + " only"
-                                                       : "stopped " + job.Name + " before it started");
+        if (!job.Started) {
+            m_display.Finished(info.TaskIndex, "stopped " + job.Name + " before it started");
+            return;
+        }
+        // What the file holds, as a reader sees it: the progress counts time the outputs were
+        // asked to reach, which says little about a damaged source.
+        const std::optional<int64_t> held = HeldDuration(job.Output);
+        char seconds[64] = "";
+        if (held)
+            std::snprintf(seconds, sizeof seconds, "%.1f s", *held / 1e6);
+        m_display.Finished(info.TaskIndex, "stopped " + job.Name + " -> " + job.Output +
+                                               (held ? " holds the first " + std::string(seconds) + " only"
+                                                     : std::string(" cannot be read")));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "profiles/EngineOptions.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,11 @@ private:
         std::string Output;
         std::string Name;  // the source's file name, for the display
         bool Started = false;
-        int64_t Converted = 0;  // microseconds
     };
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);
+    // The duration of the output file as the probe reads it; none when it cannot be read.
+    std::optional<int64_t> HeldDuration(const std::string& output);
 
     TFFmpegVCL& m_component;
     TProgressDisplay& m_display;

@@ -11,6 +11,7 @@
 #include "base/MainThread.h"
 #include "base/ProgramFolder.h"
 #include "media/FFmpegLogger.h"
+#include "media/SourceFileCheck.h"
 #include "conversion/FFmpegVCL.h"
 #include "profiles/OutputNaming.h"
 #include "profiles/SettingsFile.h"
@@ -86,9 +87,9 @@ bool QueueFile(const TCliRequest& request, const std::string& file, const std::s
                TFFmpegVCL& component, TBatchRun& run, TProgressDisplay& display)
 {
     const std::string name = FileNamePart(file);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        display.Message(name + ": no such file: " + file, true);
+    // Directories, FIFOs and devices are refused before anything opens them.
+    if (const std::string problem = SourceFileProblem(file); !problem.empty()) {
+        display.Message(name + ": " + problem, true);
         return false;
     }
     const TInputOptions source = SourceInputOptions(file);

@@ -100,12 +100,13 @@ bool ParseArguments(int argc, char** argv, std::vector<Argument>& arguments, boo
     return true;
 }
 
-// A file that an output name would replace (devices and pipes are written as they are).
+// A file that an output name would replace (devices and pipes are written as they are; a
+// directory is refused when the output is opened, in those words).
 bool ReplacesAFile(const std::string& output)
 {
     const std::optional<std::string> path = PlainFilePath(output);
     struct stat info{};
-    return path && stat(path->c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+    return path && stat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
