@@ -6,7 +6,7 @@
 
 namespace vantrel {
 
-TAppPlaces TAppPlaces::Installed() { return {vantrel::ProgramFolder(), SettingsFilePath()}; }
+TAppPlaces TAppPlaces::Installed() { return {ShippedFilesFolder(), SettingsFilePath()}; }
 
 std::string TAppPlaces::UpdateFile() const
 {

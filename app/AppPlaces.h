@@ -8,10 +8,11 @@ class QWidget;
 namespace vantrel {
 
 struct TAppPlaces {
-    std::string ProgramFolder;  // skins/ and help/ sit here
+    std::string ProgramFolder;  // skins/, help/ and sounds/ sit here
     std::string SettingsFile;   // system.ini
 
-    // The executable's folder and the settings file's usual location.
+    // The folder of the shipped files (beside the executable, or <prefix>/share/vantrel once
+    // installed) and the settings file's usual location.
     static TAppPlaces Installed();
 
     // update.ini, kept beside the settings file: that is the program folder whenever the

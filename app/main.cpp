@@ -1,13 +1,16 @@
-// vantrel: the desktop batch converter. It takes no arguments; its settings live in system.ini.
+// vantrel: the desktop batch converter. Its settings live in system.ini; `vantrel --version`
+// prints its version without opening a window.
 #include "app/AppWindows.h"
 #include "app/DesktopWorld.h"
 #include "app/MainThreadPump.h"
+#include "app/ProgramInfo.h"
 #include "profiles/SettingsFile.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +24,10 @@ bool Set(const char* name)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s %s\n", vantrel::ProgramTitle, vantrel::ProgramVersion);
+        return 0;
+    }
     // Without a display there is no window to show: say where headless conversion lives.
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
         std::fputs("vantrel: no display (DISPLAY and WAYLAND_DISPLAY are unset); for headless batch "

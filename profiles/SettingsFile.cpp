@@ -29,10 +29,11 @@ std::string HomeFolder()
 
 }  // namespace
 
-std::string SettingsFilePath()
+std::string SettingsFilePath() { return SettingsFilePath(ProgramFolder()); }
+
+std::string SettingsFilePath(const std::string& program)
 {
-    const std::string program = ProgramFolder();
-    if (!program.empty() && access(program.c_str(), W_OK) == 0)
+    if (!program.empty() && !RunsFromInstallation(program) && access(program.c_str(), W_OK) == 0)
         return program + "/system.ini";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string config = xdg && *xdg ? std::string(xdg) : HomeFolder() + "/.config";

@@ -16,8 +16,10 @@ inline constexpr std::string_view NotSet = "Error";
 // otherwise.
 inline constexpr std::string_view DefaultUpdateAddress = "https://vantrel.org/update/update.ini";
 
-// system.ini beside the executable when that folder is writable, else
-// $XDG_CONFIG_HOME/vantrel/system.ini (~/.config/vantrel/system.ini when XDG_CONFIG_HOME is unset).
+// system.ini beside the executable when that folder is writable and not an installation's bin
+// folder, else $XDG_CONFIG_HOME/vantrel/system.ini (~/.config/vantrel/system.ini when
+// XDG_CONFIG_HOME is unset).
+std::string SettingsFilePath(const std::string& programFolder);
 std::string SettingsFilePath();
 // $HOME/Video_Directory and $HOME/Video_Directory/快照.
 std::string DefaultOutputFolder();

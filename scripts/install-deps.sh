@@ -17,8 +17,12 @@ packages=(
   qt6-base-dev fonts-wqy-microhei
   # tests; the ffmpeg CLI only makes fixtures and checks outputs
   libgtest-dev ffmpeg
-  # window tests and screenshots: an X server in memory, and a font with Chinese glyphs
-  xvfb xauth fonts-wqy-microhei
+  # window tests and screenshots: an X server in memory
+  xvfb xauth
+  # desktop integration and packaging: icon pictures from SVG, the checkers of the desktop
+  # entry, the metainfo and the package, the dependencies of the binaries, and the
+  # translations built with Qt's own tools
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev qt6-l10n-tools qt6-tools-dev
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
   # fuzz targets: clang with libFuzzer, the sanitizer runtimes and the symbolizer for their

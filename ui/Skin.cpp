@@ -104,7 +104,7 @@ std::span<const TSkinMenuEntry> SkinMenuEntries()
     return Entries;
 }
 
-void ApplySkin(QWidget* window, const std::string& skinValue) { ApplySkin(window, skinValue, ProgramFolder()); }
+void ApplySkin(QWidget* window, const std::string& skinValue) { ApplySkin(window, skinValue, ShippedFilesFolder()); }
 
 void ApplySkin(QWidget* window, const std::string& skinValue, const std::string& programFolder)
 {

@@ -2,6 +2,8 @@
 // file, and the start-up and snapshot rules of its keys.
 #include "profiles/SettingsFile.h"
 
+#include "base/ProgramFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace vantrel;
@@ -208,6 +211,36 @@ TEST(SettingsFileLocation, BesideTheProgramWhenWritableElseUnderXdgConfig)
     const std::string path = SettingsFilePath();
     EXPECT_EQ(fs::path(path).filename(), "system.ini");
     EXPECT_EQ(fs::path(path).parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
+}
+
+TEST(SettingsFileLocation, AnInstalledProgramFindsItsFilesUnderItsPrefixAndKeepsSettingsUnderXdg)
+{
+    // A build tree (bin/ holding skins/), an installation (<prefix>/bin with
+    // <prefix>/share/vantrel), and a lone bin/ folder; all writable, as a root user's are.
+    const fs::path root = fs::temp_directory_path() / ("vantrel-places-" + std::to_string(getpid()));
+    fs::create_directories(root / "build/bin/skins");
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "usr/share/vantrel/skins");
+    fs::create_directories(root / "lone/bin");
+    const std::string config = (root / "config").string();
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const struct {
+        const char* program;
+        const char* shipped;
+        const char* settings;
+    } cases[] = {
+        {"build/bin", "build/bin", "build/bin/system.ini"},
+        {"usr/bin", "usr/share/vantrel", "config/vantrel/system.ini"},
+        {"lone/bin", "lone/bin", "lone/bin/system.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string program = (root / c.program).string();
+        EXPECT_EQ(ShippedFilesFolder(program), (root / c.shipped).string());
+        EXPECT_EQ(SettingsFilePath(program), (root / c.settings).string());
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(root);
 }
 
 }  // namespace
