@@ -2,12 +2,16 @@
 # A batch of eight 1080p camcorder streams converted with format 501 (H.264 1280x720 30 fps
 # 1200 kbit/s + AC-3 128 kbit/s 44.1 kHz stereo in MP4): vantrel-cli with 1 and with 2
 # simultaneous jobs against HandBrakeCLI and a plain loop of ffmpeg CLI commands with the same
-# settings, each peer with its own default threading. One run each (RUNS to repeat).
+# settings. Every program runs at its default threading: vantrel-cli's codecs use every core for
+# one job and share the cores between two. HandBrakeCLI takes part when it is installed (the
+# install script does not install it). One run each (RUNS to repeat); the CPU use of each run is
+# (user + system) / wall / cores.
 source "$(dirname "$0")/common.sh"
 runs=${RUNS:-1}
 seconds=${SECONDS_OF_SOURCE:-6}
 build_release
-command -v HandBrakeCLI >/dev/null || apt-get install -y -qq handbrake-cli >/dev/null
+have_handbrake=0
+command -v HandBrakeCLI >/dev/null && have_handbrake=1
 
 # Eight distinct sources of `seconds` .. `seconds`+7 seconds.
 sources=()
@@ -30,14 +34,23 @@ done'
 for ((n = 0; n < runs; ++n)); do
   fresh_out jobs1; measure vantrel_jobs1 "$build/bin/vantrel-cli" --format 501 --jobs 1 --out "$out/jobs1" "${sources[@]}"
   fresh_out jobs2; measure vantrel_jobs2 "$build/bin/vantrel-cli" --format 501 --jobs 2 --out "$out/jobs2" "${sources[@]}"
-  fresh_out handbrake; measure handbrake bash -c "$handbrake_loop" _ "$out/handbrake" "${sources[@]}"
+  if [ "$have_handbrake" = 1 ]; then
+    fresh_out handbrake; measure handbrake bash -c "$handbrake_loop" _ "$out/handbrake" "${sources[@]}"
+  fi
   fresh_out ffmpeg; measure ffmpeg_loop bash -c "$ffmpeg_loop" _ "$out/ffmpeg" "${sources[@]}"
 done
-for d in jobs1 jobs2 handbrake ffmpeg; do
+outputs=(jobs1 jobs2 ffmpeg)
+[ "$have_handbrake" = 1 ] && outputs+=(handbrake)
+for d in "${outputs[@]}"; do
   [ "$(ls "$out/$d" | wc -l)" = 8 ] || { echo "$d did not write eight files" >&2; exit 1; }
 done
 echo "batch of 8 sources of ${seconds}-$((seconds + 7)) s, 1080p H.264 + AC-3 -> format 501, $runs run(s), $(nproc) cores"
-report vantrel_jobs1 handbrake
+echo "load average before the report: $(cut -d' ' -f1-3 /proc/loadavg)"
 report vantrel_jobs1 ffmpeg_loop
-report vantrel_jobs2 handbrake
 report vantrel_jobs2 ffmpeg_loop
+if [ "$have_handbrake" = 1 ]; then
+  report vantrel_jobs1 handbrake
+  report vantrel_jobs2 handbrake
+else
+  echo "HandBrakeCLI is not installed: not compared"
+fi

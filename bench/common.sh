@@ -34,11 +34,17 @@ make_hdi_source() {
   echo "$file"
 }
 
-# measure NAME COMMAND...: runs the command once, appends "wall_seconds peak_kb" to $results/NAME.
+# measure NAME COMMAND...: runs the command once, appends "wall_seconds peak_kb user_seconds
+# system_seconds" to $results/NAME.
 measure() {
   local name=$1; shift
-  /usr/bin/time -f "%e %M" -o "$results/$name.last" "$@" >/dev/null 2>&1
+  /usr/bin/time -f "%e %M %U %S" -o "$results/$name.last" "$@" >/dev/null 2>&1
   cat "$results/$name.last" >> "$results/$name"
+}
+
+# cpu_use NAME: the median share of the machine a run of NAME used, (user + system) / wall / cores.
+cpu_use() {
+  awk -v cores="$(nproc)" '{print ($3 + $4) / $1 / cores}' "$results/$1" | median
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
@@ -49,8 +55,8 @@ report() {
   local t1 t2 m1 m2
   t1=$(cut -d' ' -f1 "$results/$ours" | median); t2=$(cut -d' ' -f1 "$results/$peer" | median)
   m1=$(cut -d' ' -f2 "$results/$ours" | median); m2=$(cut -d' ' -f2 "$results/$peer" | median)
-  printf '%-28s wall %7.2fs  peak %8d kB\n' "$ours" "$t1" "$m1"
-  printf '%-28s wall %7.2fs  peak %8d kB\n' "$peer" "$t2" "$m2"
+  printf '%-28s wall %7.2fs  peak %8d kB  cpu use %.2f\n' "$ours" "$t1" "$m1" "$(cpu_use "$ours")"
+  printf '%-28s wall %7.2fs  peak %8d kB  cpu use %.2f\n' "$peer" "$t2" "$m2" "$(cpu_use "$peer")"
   awk -v a="$t1" -v b="$t2" -v c="$m1" -v d="$m2" \
     'BEGIN {printf "ratio (ours/peer): wall %.3f  memory %.3f\n", a/b, c/d}'
 }

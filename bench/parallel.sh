@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Four conversions through the conversion component, one job at a time against two at a time,
-# each job with one codec thread; median of RUNS runs. Prints the ratio of wall times.
+# each job with its share of the cores for its codecs; median of RUNS runs. Prints the ratio of
+# wall times and the CPU use of each.
 source "$(dirname "$0")/common.sh"
 runs=${RUNS:-3}
 build_release

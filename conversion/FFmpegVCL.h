@@ -136,6 +136,7 @@ private:
     int m_finishedCount = 0;
     int m_nextTaskIndex = -1;
     int m_remainingToStart = 0;
+    int m_jobsAtOnce = 1;  // the most tasks the run keeps going at once
     // Written under m_terminateLock, read anywhere.
     std::atomic<bool> m_allDone{false};
     std::atomic<bool> m_threadMode{false};

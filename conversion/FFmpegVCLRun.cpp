@@ -8,7 +8,9 @@
 
 #include "base/Bitmap.h"
 #include "base/MainThread.h"
+#include "conversion/CodecThreadShare.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace vantrel {
@@ -23,6 +25,7 @@ void TCustomFFmpegVCL::StartTask(int threadCount)
         m_remainingToStart = m_tasks.Count();
         m_allDone = false;
         m_threadMode = threadCount > 0;
+        m_jobsAtOnce = m_threadMode ? threadCount : 1;
         m_working = true;
         // No task would ever end such a run: it ends here.
         if (m_tasks.Count() == 0) {
@@ -50,6 +53,10 @@ int TCustomFFmpegVCL::StartNextTask()
     const int index = m_nextTaskIndex++;
     TFFmpeg* task = m_tasks.Get(index);
     task->SetReportInterval(static_cast<int64_t>(m_progressInterval) * 1000);
+    // The jobs running now (claimed, not yet ended) and this one, plus those that will start at
+    // once beside it: the first tasks of a run are started one after another.
+    const int jobsAtOnce = std::min(m_jobsAtOnce, index - m_finishedCount + 1 + m_remainingToStart);
+    task->SetCodecThreadCount(CodecThreadShare(jobsAtOnce, AvailableCores()));
     if (m_threadMode) {
         // Started under the lock too, so that Stop finds every task either waiting or running.
         if (TConvertThread* worker = task->Start(true, m_threadPriority))

@@ -135,6 +135,12 @@ public:
     int64_t PreviewInterval() const { return m_previewInterval; }
     void SetPreviewInterval(int64_t microseconds) { m_previewInterval = microseconds; }
 
+    // Threads per codec for the codecs the next run opens: 0 = the libraries' automatic count
+    // (frame and slice threads as each codec supports them), n > 0 = n threads, -1 (the default)
+    // = the configured count. The conversion component gives each job its share of the cores.
+    int CodecThreadCount() const { return m_codecThreadCount; }
+    void SetCodecThreadCount(int count) { m_codecThreadCount = count; }
+
     // Under the process-wide preview lock; clearing kPreviewWindow closes the preview window.
     void SetPreviewFlags(uint8_t flags);
     uint8_t PreviewFlags() const;
@@ -190,6 +196,7 @@ private:
     void OpenEngineAmrNb(TOutputStream& ost);
     void OpenDecoders(TranscodeRun& run);
     void OpenDecoder(TranscodeRun& run, TInputStream& ist);
+    void ApplyCodecThreadCount(AVCodecContext* codec) const;
     void LimitPacketSizeForContainer(TOutputStream& ost);
     void PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost);
     void InitInputPts(TranscodeRun& run);
@@ -274,6 +281,7 @@ private:
     int64_t m_totalDuration = -1;
     int64_t m_reportInterval = 500000;
     int64_t m_previewInterval = 100000;
+    std::atomic<int> m_codecThreadCount{-1};
 
     // --- Run flags: written by the worker, read by any thread.
     std::atomic<bool> m_running{false};

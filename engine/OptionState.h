@@ -107,7 +107,7 @@ struct TOptionState {
     int audioVolume = 256;
     bool exitOnError = false;
     int verbose = 1;
-    int threadCount = 1;
+    int threadCount = 0;  // threads per codec; 0 = the libraries' automatic count
     bool inputSync = false;
     int64_t limitFileSize = 0;
     bool forceFps = false;

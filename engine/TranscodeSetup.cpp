@@ -353,6 +353,7 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
             ost.savedCodecId = ost.codec->codec_id;
         // The library's reason goes into the one message that reports the failure.
         TLibraryErrorCapture reason;
+        ApplyCodecThreadCount(ost.codec);
         if (const int result = avcodec_open2(ost.codec, encoder, nullptr); result < 0) {
             if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE && !m_opt.exitOnError) {
                 // The pictures and the sound go on without the subtitles.
@@ -442,6 +443,7 @@ void TCustomFFmpeg::OpenDecoder(TranscodeRun& run, TInputStream& ist)
             throw FFmpegException(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
                                          ist.decoder->codec_id, ist.fileIndex, ist.index, type));
         }
+        ApplyCodecThreadCount(ist.decoder);
         if (avcodec_open2(ist.decoder, decoder, nullptr) < 0) {
             PrintStreamMapping(run);
             throw FFmpegException(
@@ -449,6 +451,13 @@ void TCustomFFmpeg::OpenDecoder(TranscodeRun& run, TInputStream& ist)
         }
         m_openedDecoders.push_back(ist.decoder);
     }
+}
+
+// Codec threads are started by the open, from this worker: they share its priority.
+void TCustomFFmpeg::ApplyCodecThreadCount(AVCodecContext* codec) const
+{
+    if (const int count = m_codecThreadCount; count >= 0)
+        codec->thread_count = count;
 }
 
 void TCustomFFmpeg::InitInputPts(TranscodeRun& run)
