@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutForm.h"
+#include "app/DroppedFiles.h"
 #include "app/Help.h"
 #include "app/UpdateForm.h"
 
@@ -224,6 +225,9 @@ void TForm1::BuildCentralArea()
     connect(m_jobList, &QTableView::clicked, this, [this] { RowSelected(); });
     connect(m_jobList, &QTableView::doubleClicked, this, &TForm1::ShowInformation);
     left->addWidget(m_jobList, 1);
+    new TFileDropFilter(
+        m_jobList->viewport(), [this] { return m_addButton->isEnabled(); },
+        [this](const QStringList& paths) { AddFiles(paths); });
 
     auto* listButtons = new QHBoxLayout;
     m_moveUpButton = new TTwinButton(QStringLiteral("上移"), central);
@@ -279,6 +283,8 @@ void TForm1::BuildCentralArea()
     choiceRow->addStretch(1);
     left->addLayout(choiceRow);
 
+    // How many files convert at once and how much of the CPU they take, beside each other.
+    auto* runRow = new QHBoxLayout;
     QStringList jobCounts;
     for (int jobs = 1; jobs <= 10; ++jobs)
         jobCounts << QString::number(jobs) + QStringLiteral("个文件");
@@ -286,10 +292,15 @@ void TForm1::BuildCentralArea()
                            QStringLiteral("正常转换")},
                           central);
     m_cpuUseCombo->setObjectName(QStringLiteral("cpuUseCombo"));
-    m_cpuUseCombo->hide();
     m_jobsCombo = Combo(jobCounts, central);
     m_jobsCombo->setObjectName(QStringLiteral("jobsCombo"));
-    m_jobsCombo->hide();
+    runRow->addWidget(new QLabel(QStringLiteral("同时转换："), central));
+    runRow->addWidget(m_jobsCombo);
+    runRow->addSpacing(16);
+    runRow->addWidget(new QLabel(QStringLiteral("CPU占用："), central));
+    runRow->addWidget(m_cpuUseCombo);
+    runRow->addStretch(1);
+    left->addLayout(runRow);
 
     setCentralWidget(central);
 }

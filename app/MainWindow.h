@@ -71,6 +71,9 @@ public:
 public slots:
     void AddOneFile();
     void AddSeveralFiles();
+    // Files and folders dropped on the list or named on the command line, added as a batch
+    // (folders searched for media files); nothing while files cannot be added.
+    void AddFiles(const QStringList& paths);
     void RemoveSelected();
     void ClearList();
     // "转换": starts a run, or resumes a paused one.
@@ -112,6 +115,8 @@ private:
     // Probes, creates the task and its output and appends the row; the outcome of one file.
     enum class AddOutcome { Added, Skipped, BatchEnds };
     AddOutcome AddFile(const std::string& source, AddMode mode);
+    // Runs the chooser once for the batch and adds `files` in row order.
+    void AddBatch(const QStringList& files);
     void RowSelected();
     void SelectRow(int row);
     int SelectedRow() const;
@@ -178,7 +183,7 @@ private:
     QPushButton* m_openFolderButton = nullptr;
     QComboBox* m_ifExistsCombo = nullptr;
     QComboBox* m_afterAllCombo = nullptr;
-    // Kept in the window's model but not shown: set to their defaults at every start.
+    // Set to their defaults at every start; available as the other run settings are.
     QComboBox* m_cpuUseCombo = nullptr;
     QComboBox* m_jobsCombo = nullptr;
     QWidget* m_videoPanel = nullptr;

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ChooserWindow.h"
+#include "app/DroppedFiles.h"
 #include "app/InfoForm.h"
 #include "app/MediaInfoTexts.h"
 #include "app/OpenFilters.h"
@@ -14,6 +15,9 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace vantrel {
 namespace {
@@ -97,19 +101,41 @@ void TForm1::AddSeveralFiles()
     const QStringList files = m_world.OpenFiles(this, kOpenCaption, OpenDialogFilters());
     if (files.isEmpty())
         return;
-    // The settings dialog shows the first file of the selection as its source.
+    // The files are added from the last of the selection to the first.
+    QStringList rowOrder = files;
+    std::reverse(rowOrder.begin(), rowOrder.end());
+    AddBatch(rowOrder);
+}
+
+void TForm1::AddFiles(const QStringList& paths)
+{
+    if (!m_dialogs.Chooser || !m_dialogs.Settings || !m_addButton->isEnabled())
+        return;
+    const QStringList files = FilesToAdd(paths);
+    if (files.isEmpty())
+        return;
+    m_dialogs.Settings->PrepareCut(false);
+    m_outputSettings.Reset();
+    if (!EnsureMediaLibraries() || TableFull())
+        return;
+    AddBatch(files);
+}
+
+void TForm1::AddBatch(const QStringList& files)
+{
+    // The settings dialog shows the first file of the batch as its source.
     m_outputSettings.SourceFile = files.first().toStdString();
     const bool chosen = m_dialogs.Chooser->RunModal();
     update();
     if (!chosen)
         return;
 
-    // From the last file of the selection to the first; a missing file or one the component
-    // refuses ends the batch, and its rows keep their empty numbers until the next renumbering.
-    for (auto file = files.crbegin(); file != files.crend(); ++file) {
-        if (!IsExistingFile(*file))
+    // In row order; a missing file or one the component refuses ends the batch, and its rows
+    // keep their empty numbers until the next renumbering.
+    for (const QString& file : files) {
+        if (!IsExistingFile(file))
             return;
-        if (AddFile(file->toStdString(), AddMode::Batch) == AddOutcome::BatchEnds)
+        if (AddFile(file.toStdString(), AddMode::Batch) == AddOutcome::BatchEnds)
             return;
     }
     m_jobs.Renumber();

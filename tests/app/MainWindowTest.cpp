@@ -36,13 +36,15 @@ private slots:
         QCOMPARE(Control<QComboBox>(window, "ifExistsCombo")->currentText(), QStringLiteral("自动生成相应的新文件名"));
         QCOMPARE(Control<QComboBox>(window, "afterAllCombo")->currentText(),
                  QStringLiteral("打开文件夹查看转换的文件"));
-        // Kept by the window but not shown.
+        // Shown under the list with their defaults.
         QComboBox* cpu = Control<QComboBox>(window, "cpuUseCombo");
         QComboBox* jobs = Control<QComboBox>(window, "jobsCombo");
         QCOMPARE(cpu->currentText(), QStringLiteral("正常转换"));
         QCOMPARE(jobs->currentText(), QStringLiteral("1个文件"));
         QCOMPARE(jobs->count(), 10);
-        QVERIFY(!cpu->isVisible() && !jobs->isVisible());
+        QVERIFY(cpu->isVisible() && jobs->isVisible());
+        QCOMPARE(cpu->count(), 4);
+        QCOMPARE(jobs->itemText(9), QStringLiteral("10个文件"));
         QCOMPARE(window.Jobs().Table().Count(TJobEntryState::Free), 501);
         QCOMPARE(Availability(window), QStringLiteral("10000001"));
 
