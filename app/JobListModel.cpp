@@ -51,6 +51,8 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
     const TJobRow& row = m_rows[index.row()];
     if (role == Qt::ToolTipRole && index.column() == Source)
         return row.Source;
+    if (role == Qt::ToolTipRole && index.column() == Status && !row.Note.isEmpty())
+        return row.Note;
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -148,6 +150,15 @@ void TJobListModel::SetStatus(int row, const QString& status)
         return;
     m_rows[row].Status = status;
     CellChanged(row, Status);
+}
+
+void TJobListModel::SetNote(int row, const QString& note)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].Note == note)
+        return;
+    m_rows[row].Note = note;
+    const QModelIndex cell = index(row, Status);
+    emit dataChanged(cell, cell, {Qt::ToolTipRole});
 }
 
 void TJobListModel::CellChanged(int row, int column)

@@ -18,6 +18,7 @@ inline const QString Converting = QStringLiteral("转换中...");
 inline const QString Paused = QStringLiteral("暂停");
 inline const QString Stopped = QStringLiteral("停止");
 inline const QString Done = QStringLiteral("完成");
+inline const QString CheckFailed = QStringLiteral("校验失败");
 }  // namespace JobStatus
 
 // What one row shows.
@@ -29,6 +30,7 @@ struct TJobRow {
     QString CurrentTime = QStringLiteral("0");
     int Progress = 0;      // per cent
     QString Status = JobStatus::Ready;
+    QString Note;          // why the status is what it is; the status cell's tooltip
 };
 
 // Row i of the list and entry i of the job table always belong to the same job.
@@ -62,6 +64,7 @@ public:
     void SetProgress(int row, int percent);
     void SetCurrentTime(int row, const QString& text);
     void SetStatus(int row, const QString& status);
+    void SetNote(int row, const QString& note);
 
     int Rows() const { return static_cast<int>(m_rows.size()); }
     const TJobRow& Row(int row) const { return m_rows.at(row); }

@@ -131,6 +131,8 @@ private:
     void OnJobProgress(const TProgressInfo& info);
     void OnJobTerminate(const TTerminateInfo& info);
     void OnAllDone();
+    // Keeps the source's date on a completed output and checks it; the row says the outcome.
+    void FinishCompletedJob(int taskIndex, int row);
     void RunAfterAllAction();
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
     void StopForClose();
@@ -161,6 +163,7 @@ private:
     TActivityLog m_log;
     TJobListModel m_jobs;
     std::vector<int> m_taskRows;  // the row of each task of the current run
+    std::vector<TJobEntry> m_taskOptions;  // each task's options, with the output name it got
     QPointer<TActivityLogWindow> m_logWindow;
 
     // --- Controls.

@@ -9,6 +9,7 @@
 #include "app/OpenFilters.h"
 #include "app/SettingsWindow.h"
 #include "base/ProgramFolder.h"
+#include "conversion/RecordingDate.h"
 #include "profiles/EngineOptions.h"
 
 #include <QComboBox>
@@ -166,7 +167,8 @@ TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
     const std::string output = ChooseOutputName(planned, source);
     if (single)
         m_outputSettings.OutputFile = output;
-    const TJobOptions job = SettingsToEngineOptions(m_outputSettings, output, mode);
+    TJobOptions job = SettingsToEngineOptions(m_outputSettings, output, mode);
+    CarryRecordingDate(source, job.Output);
 
     TInputOptions taskInput = job.Input;
     const int task = m_component.AddTask(source, &taskInput);

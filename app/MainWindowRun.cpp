@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "base/ThreadPriority.h"
+#include "conversion/OutputCheck.h"
 #include "profiles/SettingsFile.h"
 #include "ui/TwinButton.h"
 
@@ -49,6 +50,7 @@ void TForm1::StartRun()
     for (int row = 0; row < m_jobs.Rows(); ++row) {
         m_jobs.SetProgress(row, 0);
         m_jobs.SetStatus(row, JobStatus::Ready);
+        m_jobs.SetNote(row, QString());
     }
     // The CPU-use choices run from idle to normal.
     m_component.SetThreadPriority(static_cast<TThreadPriority>(tpIdle + m_cpuUseCombo->currentIndex()));
@@ -64,6 +66,7 @@ void TForm1::RebuildTasks()
     EnsureFolder(m_outputFolder);
     m_component.ClearTasks();
     m_taskRows.clear();
+    m_taskOptions.clear();
     for (int row = 0; row < m_jobs.Rows(); ++row) {
         const TJobEntry& entry = m_jobs.Table().Entry(row);
         TInputOptions input = entry.Input;
@@ -78,6 +81,7 @@ void TForm1::RebuildTasks()
         }
         m_taskRows.resize(task + 1, -1);
         m_taskRows[task] = row;
+        m_taskOptions.resize(task + 1);
         // A stored "(New_n)" name is taken back to its plain name and chosen again now, since the
         // files in the folder may have changed since the file was added.
         const std::string planned =
@@ -87,6 +91,7 @@ void TForm1::RebuildTasks()
         options.FileName = output;
         // The task stays: without its output it fails when it starts, with a message box like
         // any failing job. The log names the file and the reason.
+        m_taskOptions[task] = {input, options, TJobEntryState::Used};
         if (!m_component.SetOutputFile(task, output, &options))
             LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
     }
@@ -148,14 +153,30 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     }
     const int row = RowOfTask(info.TaskIndex);
     if (info.Completed) {
-        m_jobs.SetStatus(row, JobStatus::Done);
         m_jobs.SetProgress(row, 100);
+        FinishCompletedJob(info.TaskIndex, row);
     } else if (info.ErrorFlag) {
         const QString message = QString::fromStdString(info.ErrorMessage);
         if (row >= 0)
             LogBlock(QStringLiteral("***转换失败: ") + m_jobs.Row(row).Source + QStringLiteral(": ") + message);
         m_world.ShowMessage(this, message, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
     }
+}
+
+void TForm1::FinishCompletedJob(int taskIndex, int row)
+{
+    if (row < 0)
+        return;
+    const TJobEntry& job = m_taskOptions.at(taskIndex);
+    const TOutputCheck check = FinishCompletedOutput(job.Input, job.Output);
+    if (check.Passed()) {
+        m_jobs.SetStatus(row, JobStatus::Done);
+        return;
+    }
+    const QString reason = QString::fromStdString(OutputFaultText(check));
+    m_jobs.SetStatus(row, JobStatus::CheckFailed);
+    m_jobs.SetNote(row, reason);
+    LogBlock(QStringLiteral("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
 }
 
 void TForm1::OnAllDone()
@@ -181,6 +202,7 @@ void TForm1::OnAllDone()
         LogBlock(QString::fromUtf8(error.what()));
     }
     m_taskRows.clear();
+    m_taskOptions.clear();
     RunAfterAllAction();
 }
 

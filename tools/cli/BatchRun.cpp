@@ -1,6 +1,8 @@
 #include "BatchRun.h"
 
 #include "base/MainThread.h"
+#include "conversion/OutputCheck.h"
+#include "conversion/RecordingDate.h"
 #include "profiles/OutputNaming.h"
 
 #include <cstdio>
@@ -29,6 +31,7 @@ TBatchRun::~TBatchRun()
 bool TBatchRun::Queue(const std::string& source, TJobOptions options)
 {
     const std::string name = FileNamePart(source);
+    CarryRecordingDate(source, options.Output);
     const int index = m_component.AddTask(source, &options.Input);
     if (index < 0) {
         m_display.Message(name + ": cannot open the source: " + m_component.LastErrorText(), true);
@@ -40,7 +43,7 @@ bool TBatchRun::Queue(const std::string& source, TJobOptions options)
         m_component.RemoveTask(index);
         return false;
     }
-    m_jobs.push_back({source, output, name});
+    m_jobs.push_back({source, output, name, options});
     return true;
 }
 
@@ -83,8 +86,16 @@ void TBatchRun::OnTerminate(const TTerminateInfo& info)
         return;
     const TJob& job = m_jobs[info.TaskIndex];
     if (info.Completed) {
-        ++m_totals.Completed;
-        m_display.Finished(info.TaskIndex, "done    " + job.Name + " -> " + job.Output);
+        // A completed file counts as done only when its output holds what was asked.
+        const TOutputCheck check = FinishCompletedOutput(job.Options.Input, job.Options.Output);
+        if (check.Passed()) {
+            ++m_totals.Completed;
+            m_display.Finished(info.TaskIndex, "done    " + job.Name + " -> " + job.Output);
+        } else {
+            ++m_totals.Failed;
+            m_display.Finished(info.TaskIndex,
+                               "FAILED  " + job.Name + ": output check: " + OutputFaultTextEnglish(check), true);
+        }
     } else if (info.ErrorFlag) {
         // The engine discards the output of a failed run, so no partial file remains.
         ++m_totals.Failed;

@@ -26,7 +26,8 @@ public:
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
 
-    // Opens the source and creates its output in the component, as adding a file does; false,
+    // Opens the source and creates its output in the component, as adding a file does, with the
+    // source's recording date carried to the output; false,
     // with the component's reason shown for the file, when it refuses either.
     bool Queue(const std::string& source, TJobOptions options);
     int QueuedCount() const { return static_cast<int>(m_jobs.size()); }
@@ -41,6 +42,7 @@ private:
         std::string Source;
         std::string Output;
         std::string Name;  // the source's file name, for the display
+        TJobOptions Options;  // as the component took them, for checking the output
         bool Started = false;
         int64_t Converted = 0;  // microseconds
     };
