@@ -18,6 +18,7 @@ constexpr std::array<TColumn, TJobListModel::ColumnCount> kColumns{{
     {"当前时间", 80},
     {"转换进度", 150},
     {"状态", 64},
+    {"剩余时间", 70},
 }};
 
 }  // namespace
@@ -70,6 +71,8 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
         return row.Progress;
     case Status:
         return row.Status;
+    case Remaining:
+        return row.Remaining;
     }
     return {};
 }
@@ -159,6 +162,14 @@ void TJobListModel::SetNote(int row, const QString& note)
     m_rows[row].Note = note;
     const QModelIndex cell = index(row, Status);
     emit dataChanged(cell, cell, {Qt::ToolTipRole});
+}
+
+void TJobListModel::SetRemaining(int row, const QString& text)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].Remaining == text)
+        return;
+    m_rows[row].Remaining = text;
+    CellChanged(row, Remaining);
 }
 
 void TJobListModel::CellChanged(int row, int column)

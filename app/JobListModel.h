@@ -1,4 +1,5 @@
-// TJobListModel: the job list's rows (number, source, formats, time, progress, status) over the
+// TJobListModel: the job list's rows (number, source, formats, time, progress, status, remaining
+// time) over the
 // job table.
 #pragma once
 
@@ -31,14 +32,15 @@ struct TJobRow {
     int Progress = 0;      // per cent
     QString Status = JobStatus::Ready;
     QString Note;          // why the status is what it is; the status cell's tooltip
+    QString Remaining;     // a converting job's estimated remaining time, "hh:mm:ss"
 };
 
 // Row i of the list and entry i of the job table always belong to the same job.
 class TJobListModel : public QAbstractTableModel {
 public:
-    enum Column { Number, Source, SourceFormat, TargetFormat, CurrentTime, Progress, Status, ColumnCount };
+    enum Column { Number, Source, SourceFormat, TargetFormat, CurrentTime, Progress, Status, Remaining, ColumnCount };
 
-    // The captions and widths in pixels of the seven columns.
+    // The captions and widths in pixels of the columns.
     static QString ColumnCaption(int column);
     static int ColumnWidth(int column);
 
@@ -65,6 +67,7 @@ public:
     void SetCurrentTime(int row, const QString& text);
     void SetStatus(int row, const QString& status);
     void SetNote(int row, const QString& note);
+    void SetRemaining(int row, const QString& text);
 
     int Rows() const { return static_cast<int>(m_rows.size()); }
     const TJobRow& Row(int row) const { return m_rows.at(row); }

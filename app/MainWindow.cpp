@@ -59,7 +59,10 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     setObjectName(QStringLiteral("Form1"));
     BuildToolBar();
     BuildCentralArea();
-    statusBar();
+    // Beside the toolbar's hover texts, so that they do not hide it.
+    m_queueEstimate = new QLabel(statusBar());
+    m_queueEstimate->setObjectName(QStringLiteral("queueEstimate"));
+    statusBar()->addPermanentWidget(m_queueEstimate);
 
     // Notifications: progress in the UI thread through the call queue; terminate notifications
     // and log lines, which other threads deliver, posted to it.
@@ -88,7 +91,7 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
 
     SetAvailability({.Add = true, .Remove = false, .Clear = false, .Convert = false, .Pause = false,
                      .Stop = false, .Move = false, .Settings = true});
-    resize(960, 520);
+    resize(1040, 520);
 }
 
 TForm1::~TForm1()

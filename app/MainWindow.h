@@ -11,6 +11,7 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
+#include "app/QueueEstimate.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
 #include "media/FFmpegLogger.h"
@@ -26,6 +27,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -131,6 +133,9 @@ private:
     void OnJobProgress(const TProgressInfo& info);
     void OnJobTerminate(const TTerminateInfo& info);
     void OnAllDone();
+    // The remaining times of the converting rows and, in the status bar, of the whole queue.
+    void ShowEstimates();
+    void ClearEstimates();
     // Keeps the source's date on a completed output and checks it; the row says the outcome.
     void FinishCompletedJob(int taskIndex, int row);
     void RunAfterAllAction();
@@ -164,6 +169,7 @@ private:
     TJobListModel m_jobs;
     std::vector<int> m_taskRows;  // the row of each task of the current run
     std::vector<TJobEntry> m_taskOptions;  // each task's options, with the output name it got
+    TQueueEstimate m_estimate;             // by task index
     QPointer<TActivityLogWindow> m_logWindow;
 
     // --- Controls.
@@ -190,6 +196,7 @@ private:
     QComboBox* m_cpuUseCombo = nullptr;
     QComboBox* m_jobsCombo = nullptr;
     QWidget* m_videoPanel = nullptr;
+    QLabel* m_queueEstimate = nullptr;  // in the status bar
 
     // Declared last: destroyed first, while everything its notifications touch still exists.
     TFFmpegVCL m_component;

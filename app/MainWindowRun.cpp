@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,6 +21,16 @@ constexpr int kPowerOff = 1;      // "直接关闭计算机"
 constexpr int kOpenFolder = 2;    // "打开文件夹查看转换的文件"
 
 const QString kSeconds = QStringLiteral("   (秒)");
+
+// "hh:mm:ss", rounded up to the second.
+QString RemainingText(int64_t ms)
+{
+    const int64_t seconds = (ms + 999) / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -58,6 +69,11 @@ void TForm1::StartRun()
                      .Move = false, .Settings = false});
     m_running = true;
     const int threads = std::clamp(m_jobsCombo->currentIndex() + 1, 1, std::max(1, m_jobs.Rows()));
+    std::vector<int64_t> durations;
+    for (const TJobEntry& task : m_taskOptions)
+        durations.push_back(ExpectedOutput(task.Input.FileName, task.Input, task.Output).Duration);
+    m_estimate.Start(std::move(durations), threads);
+    ClearEstimates();
     m_component.StartTask(threads);
 }
 
@@ -114,6 +130,7 @@ void TForm1::ResumeRun()
     m_pause->setEnabled(true);
     m_convert->setEnabled(false);
     // The rows read "转换中..." again with each job's next progress report.
+    m_estimate.RestartRates();
     m_component.Resume();
 }
 
@@ -141,6 +158,8 @@ void TForm1::OnJobProgress(const TProgressInfo& info)
     m_jobs.SetCurrentTime(row, QString::number(current / 1000000) + kSeconds);
     // A report that was on its way when the run paused does not make the row look running.
     m_jobs.SetStatus(row, m_paused ? JobStatus::Paused : JobStatus::Converting);
+    m_estimate.Progress(info.TaskIndex, current, info.TotalDuration, m_world.MonotonicMs());
+    ShowEstimates();
 }
 
 void TForm1::OnJobTerminate(const TTerminateInfo& info)
@@ -152,9 +171,12 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
         return;
     }
     const int row = RowOfTask(info.TaskIndex);
+    m_estimate.Finished(info.TaskIndex);
+    m_jobs.SetRemaining(row, QString());
+    ShowEstimates();
     if (info.Completed) {
-        m_jobs.SetProgress(row, 100);
         FinishCompletedJob(info.TaskIndex, row);
+        m_jobs.SetProgress(row, 100);
     } else if (info.ErrorFlag) {
         const QString message = QString::fromStdString(info.ErrorMessage);
         if (row >= 0)
@@ -177,6 +199,23 @@ void TForm1::FinishCompletedJob(int taskIndex, int row)
     m_jobs.SetStatus(row, JobStatus::CheckFailed);
     m_jobs.SetNote(row, reason);
     LogBlock(QStringLiteral("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
+}
+
+void TForm1::ShowEstimates()
+{
+    for (int task = 0; task < static_cast<int>(m_taskRows.size()); ++task) {
+        const int64_t ms = m_estimate.JobRemainingMs(task);
+        m_jobs.SetRemaining(m_taskRows[task], ms >= 0 ? RemainingText(ms) : QString());
+    }
+    const int64_t queue = m_estimate.QueueRemainingMs();
+    m_queueEstimate->setText(queue >= 0 ? QStringLiteral("全部转换预计还需：") + RemainingText(queue) : QString());
+}
+
+void TForm1::ClearEstimates()
+{
+    for (int row = 0; row < m_jobs.Rows(); ++row)
+        m_jobs.SetRemaining(row, QString());
+    m_queueEstimate->clear();
 }
 
 void TForm1::OnAllDone()
@@ -203,6 +242,7 @@ void TForm1::OnAllDone()
     }
     m_taskRows.clear();
     m_taskOptions.clear();
+    ClearEstimates();
     RunAfterAllAction();
 }
 

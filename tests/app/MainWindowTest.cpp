@@ -57,10 +57,11 @@ private slots:
     {
         TAppFixture app;
         QTableView* list = app.Main().JobList();
-        const QStringList captions = {"序号", "视频源文件", "源格式", "目标格式", "当前时间", "转换进度", "状态"};
-        const QList<int> widths = {40, 120, 60, 60, 80, 150, 64};
-        QCOMPARE(list->model()->columnCount(), 7);
-        for (int column = 0; column < 7; ++column) {
+        // The seven columns, and after them the remaining time of a converting job.
+        const QStringList captions = {"序号", "视频源文件", "源格式", "目标格式", "当前时间", "转换进度", "状态", "剩余时间"};
+        const QList<int> widths = {40, 120, 60, 60, 80, 150, 64, 70};
+        QCOMPARE(list->model()->columnCount(), 8);
+        for (int column = 0; column < 8; ++column) {
             QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
             QCOMPARE(list->columnWidth(column), widths[column]);
         }
