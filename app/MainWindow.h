@@ -12,6 +12,7 @@
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
 #include "app/QueueEstimate.h"
+#include "app/SleepLock.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
 #include "media/FFmpegLogger.h"
@@ -135,6 +136,8 @@ private:
     void OnAllDone();
     // The remaining times of the converting rows and, in the status bar, of the whole queue.
     void ShowEstimates();
+    // Holds a sleep inhibitor lock until the run ends; logs one line when there is none.
+    void KeepAwakeDuringRun();
     void ClearEstimates();
     // Keeps the source's date on a completed output and checks it; the row says the outcome.
     void FinishCompletedJob(int taskIndex, int row);
@@ -170,6 +173,7 @@ private:
     std::vector<int> m_taskRows;  // the row of each task of the current run
     std::vector<TJobEntry> m_taskOptions;  // each task's options, with the output name it got
     TQueueEstimate m_estimate;             // by task index
+    std::unique_ptr<TSleepLock> m_sleepLock;  // held while a run is active
     QPointer<TActivityLogWindow> m_logWindow;
 
     // --- Controls.

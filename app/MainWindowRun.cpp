@@ -74,6 +74,7 @@ void TForm1::StartRun()
         durations.push_back(ExpectedOutput(task.Input.FileName, task.Input, task.Output).Duration);
     m_estimate.Start(std::move(durations), threads);
     ClearEstimates();
+    KeepAwakeDuringRun();
     m_component.StartTask(threads);
 }
 
@@ -201,6 +202,15 @@ void TForm1::FinishCompletedJob(int taskIndex, int row)
     LogBlock(QStringLiteral("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
 }
 
+void TForm1::KeepAwakeDuringRun()
+{
+    QString whyNot;
+    m_sleepLock = m_world.KeepAwake(QStringLiteral("Vantrel 正在转换 %1 个文件").arg(m_taskRows.size()), whyNot);
+    // The run goes on without the lock.
+    if (!m_sleepLock)
+        m_log.Append(QStringLiteral("***无法阻止系统休眠: ") + whyNot);
+}
+
 void TForm1::ShowEstimates()
 {
     for (int task = 0; task < static_cast<int>(m_taskRows.size()); ++task) {
@@ -243,6 +253,7 @@ void TForm1::OnAllDone()
     m_taskRows.clear();
     m_taskOptions.clear();
     ClearEstimates();
+    m_sleepLock.reset();
     RunAfterAllAction();
 }
 
@@ -283,6 +294,7 @@ void TForm1::StopForClose()
     m_component.OnTerminate = nullptr;
     if (m_running)
         m_component.Stop(true);
+    m_sleepLock.reset();
     FFLogger().SetOnLog(nullptr);
     m_mailbox->Close();
 }

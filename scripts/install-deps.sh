@@ -19,6 +19,8 @@ packages=(
   libgtest-dev ffmpeg
   # window tests and screenshots: an X server in memory, and a font with Chinese glyphs
   xvfb xauth fonts-wqy-microhei
+  # the sleep-lock tests run a private message bus with a stand-in logind on it
+  dbus-daemon
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
   # an X server for screenshots and window benchmarks without a display
