@@ -51,7 +51,7 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
         return {};
     const TJobRow& row = m_rows[index.row()];
     if (role == Qt::ToolTipRole && index.column() == Source)
-        return row.Source;
+        return row.Joined.isEmpty() ? row.Source : (QStringList{row.Source} + row.Joined).join(QLatin1Char('\n'));
     if (role == Qt::ToolTipRole && index.column() == Status && !row.Note.isEmpty())
         return row.Note;
     if (role != Qt::DisplayRole)
@@ -60,7 +60,8 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
     case Number:
         return row.Number;
     case Source:
-        return row.Source;
+        return row.Joined.isEmpty() ? row.Source
+                                    : row.Source + QStringLiteral(" (+%1个文件)").arg(row.Joined.size());
     case SourceFormat:
         return row.SourceFormat;
     case TargetFormat:
@@ -103,6 +104,26 @@ void TJobListModel::Remove(int row)
     m_rows.erase(m_rows.begin() + row);
     m_table.Remove(row);
     endRemoveRows();
+}
+
+void TJobListModel::Join(const std::vector<int>& rows)
+{
+    if (rows.size() < 2)
+        return;
+    const int first = rows.front();
+    std::vector<TInputOptions> inputs;
+    QStringList sources;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const TJobEntry& entry = m_table.Entry(rows[i]);
+        inputs.push_back(entry.Input);
+        inputs.insert(inputs.end(), entry.JoinedInputs.begin(), entry.JoinedInputs.end());
+        sources << m_rows[rows[i]].Source << m_rows[rows[i]].Joined;
+    }
+    m_table.Join(first, inputs);
+    m_rows[first].Joined << sources;
+    CellChanged(first, Source);
+    for (size_t i = rows.size() - 1; i >= 1; --i)
+        Remove(rows[i]);
 }
 
 void TJobListModel::Swap(int first, int second)

@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,6 +34,7 @@ struct TJobRow {
     QString Status = JobStatus::Ready;
     QString Note;          // why the status is what it is; the status cell's tooltip
     QString Remaining;     // a converting job's estimated remaining time, "hh:mm:ss"
+    QStringList Joined;    // further sources joined after Source
 };
 
 // Row i of the list and entry i of the job table always belong to the same job.
@@ -56,6 +58,9 @@ public:
     bool Append(const TJobRow& row, const TInputOptions& input, const TOutputOptions& output);
     // Deletes the row; its entry is marked removed and moves to the end of the table.
     void Remove(int row);
+    // Joins the rows (at least two, ascending) into the first of them: its entry takes the
+    // others' sources in order, and their rows are removed.
+    void Join(const std::vector<int>& rows);
     // Swaps two rows and their entries.
     void Swap(int first, int second);
     // No rows, every entry free.

@@ -209,7 +209,8 @@ void TForm1::BuildCentralArea()
     m_jobList->setModel(&m_jobs);
     m_jobList->setItemDelegateForColumn(TJobListModel::Progress, new TProgressDelegate(m_jobList));
     m_jobList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_jobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows can be selected to be joined; the other actions use the current one.
+    m_jobList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_jobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_jobList->setShowGrid(true);
     m_jobList->setWordWrap(false);
@@ -248,9 +249,12 @@ void TForm1::BuildCentralArea()
     connect(m_removeButton->Live(), &QPushButton::clicked, this, &TForm1::RemoveSelected);
     connect(m_clearButton->Live(), &QPushButton::clicked, this, &TForm1::ClearList);
     connect(m_infoButton, &QPushButton::clicked, this, &TForm1::ShowInformation);
+    m_joinButton = new QPushButton(QStringLiteral("合并为一个文件"), central);
+    m_joinButton->setObjectName(QStringLiteral("joinButton"));
+    connect(m_joinButton, &QPushButton::clicked, this, &TForm1::JoinSelected);
     for (QWidget* button : {static_cast<QWidget*>(m_moveUpButton), static_cast<QWidget*>(m_moveDownButton),
                             static_cast<QWidget*>(m_removeButton), static_cast<QWidget*>(m_clearButton),
-                            static_cast<QWidget*>(m_infoButton)})
+                            static_cast<QWidget*>(m_infoButton), static_cast<QWidget*>(m_joinButton)})
         listButtons->addWidget(button);
     listButtons->addStretch(1);
     left->addLayout(listButtons);
@@ -439,6 +443,7 @@ void TForm1::SetAvailability(const TAvailability& a)
     m_stop->setEnabled(a.Stop);
     m_moveUpButton->SetAvailable(a.Move);
     m_moveDownButton->SetAvailable(a.Move);
+    m_joinButton->setEnabled(a.Move);
     m_browseButton->setEnabled(a.Settings);
     m_ifExistsCombo->setEnabled(a.Settings);
     m_cpuUseCombo->setEnabled(a.Settings);

@@ -15,6 +15,7 @@
 #include "app/SleepLock.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
+#include "conversion/OutputCheck.h"
 #include "media/FFmpegLogger.h"
 #include "profiles/EngineOptions.h"
 #include "profiles/OutputNaming.h"
@@ -85,6 +86,9 @@ public slots:
     void StopRun();
     void MoveUp();
     void MoveDown();
+    // "合并为一个文件": the selected rows become one job whose output joins their sources in
+    // list order, with the first row's settings.
+    void JoinSelected();
     // "信息" and double-clicks on a row.
     void ShowInformation();
     void BrowseOutputFolder();
@@ -131,6 +135,9 @@ private:
     void StartRun();
     void ResumeRun();
     void RebuildTasks();
+    bool AddJoinedInputs(int task, const TJobEntry& entry);
+    // What a job's output should hold; a joined job lasts as long as its sources together.
+    static TOutputExpectation JobExpectation(const TJobEntry& job);
     void OnJobProgress(const TProgressInfo& info);
     void OnJobTerminate(const TTerminateInfo& info);
     void OnAllDone();
@@ -191,6 +198,7 @@ private:
     TTwinButton* m_removeButton = nullptr;
     TTwinButton* m_clearButton = nullptr;
     QPushButton* m_infoButton = nullptr;
+    QPushButton* m_joinButton = nullptr;
     QLineEdit* m_outputFolderField = nullptr;
     QPushButton* m_browseButton = nullptr;
     QPushButton* m_openFolderButton = nullptr;

@@ -9,6 +9,7 @@
 #include "app/OpenFilters.h"
 #include "app/SettingsWindow.h"
 #include "base/ProgramFolder.h"
+#include "conversion/JoinCheck.h"
 #include "conversion/RecordingDate.h"
 #include "profiles/EngineOptions.h"
 
@@ -282,6 +283,37 @@ void TForm1::RowSelected()
         SetRemoveAvailable(true);
     // The player panel will open the file here unless m_suppressPreview is set.
     m_previewFile = m_jobs.Row(row).Source;
+}
+
+void TForm1::JoinSelected()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_jobList->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.size() < 2) {
+        m_world.ShowMessage(this, QStringLiteral("请先选择要合并的多个文件！"), kPrompt, TOutsideWorld::Icon::Information);
+        return;
+    }
+    std::vector<std::string> sources;
+    for (const int row : rows) {
+        sources.push_back(m_jobs.Table().Entry(row).Input.FileName);
+        for (const TInputOptions& joined : m_jobs.Table().Entry(row).JoinedInputs)
+            sources.push_back(joined.FileName);
+    }
+    if (const std::string mismatch = JoinMismatch(sources); !mismatch.empty()) {
+        m_world.ShowMessage(this, QStringLiteral("不能合并：") + QString::fromStdString(mismatch), kPrompt,
+                            TOutsideWorld::Icon::Information);
+        return;
+    }
+    m_suppressPreview = true;
+    // The rows no longer have a task each: the run makes every task again from the table.
+    m_component.ClearTasks();
+    m_jobs.Join(rows);
+    m_jobs.Renumber();
+    SelectRow(rows.front());
+    m_suppressPreview = false;
+    LogBlock(QStringLiteral("合并成功: ") + m_jobs.Row(rows.front()).Source);
 }
 
 void TForm1::ShowInformation()

@@ -4,6 +4,7 @@
 
 #include "base/ThreadPriority.h"
 #include "conversion/OutputCheck.h"
+#include "conversion/RecordingDate.h"
 #include "profiles/SettingsFile.h"
 #include "ui/TwinButton.h"
 
@@ -71,7 +72,7 @@ void TForm1::StartRun()
     const int threads = std::clamp(m_jobsCombo->currentIndex() + 1, 1, std::max(1, m_jobs.Rows()));
     std::vector<int64_t> durations;
     for (const TJobEntry& task : m_taskOptions)
-        durations.push_back(ExpectedOutput(task.Input.FileName, task.Input, task.Output).Duration);
+        durations.push_back(JobExpectation(task).Duration);
     m_estimate.Start(std::move(durations), threads);
     ClearEstimates();
     KeepAwakeDuringRun();
@@ -108,10 +109,34 @@ void TForm1::RebuildTasks()
         options.FileName = output;
         // The task stays: without its output it fails when it starts, with a message box like
         // any failing job. The log names the file and the reason.
-        m_taskOptions[task] = {input, options, TJobEntryState::Used};
+        m_taskOptions[task] = {input, options, TJobEntryState::Used, entry.JoinedInputs};
+        if (!AddJoinedInputs(task, entry))
+            continue;
         if (!m_component.SetOutputFile(task, output, &options))
             LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
     }
+}
+
+bool TForm1::AddJoinedInputs(int task, const TJobEntry& entry)
+{
+    for (TInputOptions joined : entry.JoinedInputs) {
+        // Without all its sources the task gets no output and fails when it starts.
+        if (!m_component.AddTaskInput(task, joined.FileName, &joined)) {
+            LogBlock(QStringLiteral("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
+            return false;
+        }
+    }
+    return true;
+}
+
+TOutputExpectation TForm1::JobExpectation(const TJobEntry& job)
+{
+    TOutputExpectation expected = ExpectedOutput(job.Input.FileName, job.Input, job.Output);
+    for (const TInputOptions& joined : job.JoinedInputs) {
+        const int64_t more = ExpectedOutput(joined.FileName, joined, job.Output).Duration;
+        expected.Duration = expected.Duration < 0 || more < 0 ? -1 : expected.Duration + more;
+    }
+    return expected;
 }
 
 void TForm1::PauseRun()
@@ -191,7 +216,8 @@ void TForm1::FinishCompletedJob(int taskIndex, int row)
     if (row < 0)
         return;
     const TJobEntry& job = m_taskOptions.at(taskIndex);
-    const TOutputCheck check = FinishCompletedOutput(job.Input, job.Output);
+    KeepSourceModificationTime(job.Input.FileName, job.Output.FileName);
+    const TOutputCheck check = CheckOutput(job.Output.FileName, JobExpectation(job));
     if (check.Passed()) {
         m_jobs.SetStatus(row, JobStatus::Done);
         return;
