@@ -11,7 +11,7 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
-#include "app/QueueEstimate.h"
+#include "conversion/QueueEstimate.h"
 #include "app/SleepLock.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"

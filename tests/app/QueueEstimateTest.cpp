@@ -1,6 +1,6 @@
 // The queue estimate on a scripted clock: a simulated run of four files at two jobs reports
 // progress as the component does, and the estimates are held against the run's real end.
-#include "app/QueueEstimate.h"
+#include "conversion/QueueEstimate.h"
 
 #include <QTest>
 

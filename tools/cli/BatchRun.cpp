@@ -52,6 +52,11 @@ TRunTotals TBatchRun::Run(int jobs, const std::atomic<bool>& interrupted)
     if (m_jobs.empty())
         return m_totals;
     m_finalSeen = false;
+    std::vector<int64_t> durations;
+    for (const TJob& job : m_jobs)
+        durations.push_back(ExpectedOutput(job.Source, job.Options.Input, job.Options.Output).Duration);
+    m_estimate.Start(std::move(durations), std::min(jobs, QueuedCount()));
+    m_started = std::chrono::steady_clock::now();
     m_component.StartTask(std::min(jobs, QueuedCount()));
     bool stopping = false;
     while (!m_finalSeen) {
@@ -62,6 +67,11 @@ TRunTotals TBatchRun::Run(int jobs, const std::atomic<bool>& interrupted)
             m_component.Stop(true);
         }
     }
+    if (m_etaLog)
+        std::fprintf(m_etaLog, "%lld end\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - m_started)
+                                                .count()));
     m_component.ClearTasks();
     return m_totals;
 }
@@ -74,6 +84,14 @@ void TBatchRun::OnProgress(const TProgressInfo& info)
     job.Started = true;
     job.Converted = info.CurrentDuration;
     m_display.Progress(info.TaskIndex, job.Name, {info.CurrentDuration, info.TotalDuration, info.FPS});
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                m_started).count();
+    m_estimate.Progress(info.TaskIndex, info.CurrentDuration, info.TotalDuration, nowMs);
+    if (m_etaLog) {
+        std::fprintf(m_etaLog, "%lld %lld\n", static_cast<long long>(nowMs),
+                     static_cast<long long>(m_estimate.QueueRemainingMs()));
+        std::fflush(m_etaLog);
+    }
 }
 
 void TBatchRun::OnTerminate(const TTerminateInfo& info)
@@ -84,6 +102,7 @@ void TBatchRun::OnTerminate(const TTerminateInfo& info)
     }
     if (info.TaskIndex >= QueuedCount())
         return;
+    m_estimate.Finished(info.TaskIndex);
     const TJob& job = m_jobs[info.TaskIndex];
     if (info.Completed) {
         // A completed file counts as done only when its output holds what was asked.

@@ -5,9 +5,12 @@
 #include "ProgressDisplay.h"
 
 #include "conversion/FFmpegVCL.h"
+#include "conversion/QueueEstimate.h"
 #include "profiles/EngineOptions.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,8 @@ public:
     // `interrupted` becomes true the component is stopped: running files are finished with
     // their trailers, waiting ones never start.
     TRunTotals Run(int jobs, const std::atomic<bool>& interrupted);
+    // Writes the queue's estimated remaining time at each progress report of the run.
+    void LogEstimates(std::FILE* log) { m_etaLog = log; }
 
 private:
     struct TJob {
@@ -49,6 +54,9 @@ private:
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);
 
+    TQueueEstimate m_estimate;  // by task index
+    std::chrono::steady_clock::time_point m_started;
+    std::FILE* m_etaLog = nullptr;
     TFFmpegVCL& m_component;
     TProgressDisplay& m_display;
     std::vector<TJob> m_jobs;  // by task index; main thread only

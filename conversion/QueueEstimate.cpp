@@ -1,4 +1,4 @@
-#include "app/QueueEstimate.h"
+#include "conversion/QueueEstimate.h"
 
 #include <algorithm>
 #include <cmath>
