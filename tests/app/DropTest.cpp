@@ -109,7 +109,7 @@ private slots:
         TDialogScript script;
         ScriptAdd(script, app, 200);
         QVERIFY(DropOnList(app.Main(), paths));
-        QVERIFY(WaitFor([&] { return app.Main().Jobs().Rows() == expected.size(); }, 20000));
+        QVERIFY(WaitFor([&] { return app.Main().Jobs().Rows() == expected.size(); }));
         QCOMPARE(Sources(app.Main()), expected);
         QStringList numbers;
         for (int n = 1; n <= expected.size(); ++n)
