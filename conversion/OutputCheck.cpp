@@ -59,6 +59,28 @@ int64_t MediaDuration(const AVFormatContext* context)
     return longest;
 }
 
+// For containers that state no duration (SWF): from the start of the first packet to the end of
+// the last, over all streams, read from a context of its own. -1 when no packet has a time.
+int64_t PacketSpan(const std::string& path)
+{
+    std::string why;
+    InputPtr context = OpenMedia(path, why);
+    if (!context)
+        return -1;
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(context.get(), packet.get()) >= 0) {
+        const AVStream* stream = context->streams[packet->stream_index];
+        if (packet->pts != AV_NOPTS_VALUE) {
+            const int64_t start = av_rescale_q(packet->pts, stream->time_base, AV_TIME_BASE_Q);
+            first = std::min(first, start);
+            last = std::max(last, start + av_rescale_q(packet->duration, stream->time_base, AV_TIME_BASE_Q));
+        }
+        av_packet_unref(packet.get());
+    }
+    return first <= last ? last - first : -1;
+}
+
 // One decoder per checked stream and the latest time each has decoded a frame at.
 class TStreamDecoders {
 public:
@@ -129,11 +151,18 @@ public:
         return true;
     }
 
+    bool AnyDecoded() const
+    {
+        return std::any_of(m_decoders.begin(), m_decoders.end(), [](const auto& entry) { return entry.second.frames > 0; });
+    }
+
     // True when every stream decoded a frame, at `from` or later when given (microseconds).
     bool AllDecoded(int64_t from) const
     {
         return std::all_of(m_decoders.begin(), m_decoders.end(), [from](const auto& entry) {
-            return entry.second.frames > 0 && (from == AV_NOPTS_VALUE || entry.second.latest >= from);
+            // Frames without times (some SWF sound) can only be counted.
+            return entry.second.frames > 0 &&
+                   (from == AV_NOPTS_VALUE || entry.second.latest < 0 || entry.second.latest >= from);
         });
     }
 
@@ -148,8 +177,12 @@ private:
 };
 
 // Reads and decodes the checked streams' packets until each has passed `until` (microseconds,
-// AV_NOPTS_VALUE: to the end of the file). False when a decoder refused its data.
-bool DecodeUntil(AVFormatContext* context, TStreamDecoders& decoders, int64_t until, std::string& why)
+// AV_NOPTS_VALUE: to the end of the file). False when a decoder refused its data, unless
+// `afterSeek`: a seek lands inside the streams, where the first packets may be partial (an audio
+// frame cut at the start, pictures without their reference), so refused packets are skipped there
+// and only the frames that do decode count.
+bool DecodeUntil(AVFormatContext* context, TStreamDecoders& decoders, int64_t until, bool afterSeek,
+                 std::string& why)
 {
     PacketPtr packet(av_packet_alloc());
     while (av_read_frame(context, packet.get()) >= 0) {
@@ -160,12 +193,12 @@ bool DecodeUntil(AVFormatContext* context, TStreamDecoders& decoders, int64_t un
         }
         const bool ok = decoders.Decode(index, packet.get(), why);
         av_packet_unref(packet.get());
-        if (!ok)
+        if (!ok && !afterSeek)
             return false;
         if (until != AV_NOPTS_VALUE && decoders.AllDecoded(until))
             return true;
     }
-    return decoders.DrainAll(why);
+    return decoders.DrainAll(why) || afterSeek;
 }
 
 }  // namespace
@@ -219,6 +252,8 @@ TOutputCheck CheckOutput(const std::string& output, const TOutputExpectation& ex
         return check;
     }
     check.Duration = MediaDuration(context.get());
+    if (check.Duration < 0)
+        check.Duration = PacketSpan(output);
     if (expected.Duration >= 0 && (check.Duration < 0 || std::llabs(check.Duration - expected.Duration) >
                                                               kDurationTolerance)) {
         check.Fault = TOutputFault::Duration;
@@ -237,7 +272,8 @@ TOutputCheck CheckOutput(const std::string& output, const TOutputExpectation& ex
 
     // The first second.
     const int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
-    if (!DecodeUntil(context.get(), decoders, start + 1000000, check.Detail) || !decoders.AllDecoded(AV_NOPTS_VALUE)) {
+    if (!DecodeUntil(context.get(), decoders, start + 1000000, false, check.Detail) ||
+        !decoders.AllDecoded(AV_NOPTS_VALUE)) {
         check.Fault = TOutputFault::StartDoesNotDecode;
         return check;
     }
@@ -249,8 +285,17 @@ TOutputCheck CheckOutput(const std::string& output, const TOutputExpectation& ex
         if (avformat_seek_file(context.get(), -1, INT64_MIN, lastSecond - 1000000, lastSecond - 1000000, 0) < 0)
             avformat_seek_file(context.get(), -1, INT64_MIN, lastSecond, lastSecond, 0);
         decoders.Flush();
-        if (!DecodeUntil(context.get(), decoders, AV_NOPTS_VALUE, check.Detail) ||
-            !decoders.AllDecoded(lastSecond)) {
+        check.Detail.clear();
+        bool decoded = DecodeUntil(context.get(), decoders, AV_NOPTS_VALUE, true, check.Detail);
+        if (!decoders.AnyDecoded()) {
+            // Containers that cannot seek (SWF) land at their end: read them from the start.
+            context = OpenMedia(output, check.Detail);
+            TStreamDecoders fresh;
+            decoded = context && fresh.Open(context.get(), streams, check.Detail) &&
+                      DecodeUntil(context.get(), fresh, AV_NOPTS_VALUE, true, check.Detail);
+            decoders = std::move(fresh);
+        }
+        if (!decoded || !decoders.AllDecoded(lastSecond)) {
             check.Fault = TOutputFault::EndDoesNotDecode;
             return check;
         }
