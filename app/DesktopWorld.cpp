@@ -1,5 +1,7 @@
 #include "app/DesktopWorld.h"
 
+#include "app/SleepLock.h"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -82,6 +84,11 @@ bool TDesktopWorld::PowerOff(QString& whyNot)
         return false;
     }
     return true;
+}
+
+std::unique_ptr<TSleepLock> TDesktopWorld::KeepAwake(const QString& why, QString& whyNot)
+{
+    return TSleepLock::Take(QDBusConnection::systemBus(), why, whyNot);
 }
 
 qint64 TDesktopWorld::MonotonicMs()

@@ -21,6 +21,8 @@ public:
     // org.freedesktop.login1.Manager.PowerOff(false) on the system bus: no interactive
     // authorisation, so a user without the right is refused at once instead of being asked.
     bool PowerOff(QString& whyNot) override;
+    // A systemd-logind inhibitor lock on the system bus.
+    std::unique_ptr<TSleepLock> KeepAwake(const QString& why, QString& whyNot) override;
     qint64 MonotonicMs() override;
 
 private:

@@ -18,6 +18,7 @@ constexpr std::array<TColumn, TJobListModel::ColumnCount> kColumns{{
     {"当前时间", 80},
     {"转换进度", 150},
     {"状态", 64},
+    {"剩余时间", 70},
 }};
 
 }  // namespace
@@ -50,14 +51,17 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
         return {};
     const TJobRow& row = m_rows[index.row()];
     if (role == Qt::ToolTipRole && index.column() == Source)
-        return row.Source;
+        return row.Joined.isEmpty() ? row.Source : (QStringList{row.Source} + row.Joined).join(QLatin1Char('\n'));
+    if (role == Qt::ToolTipRole && index.column() == Status && !row.Note.isEmpty())
+        return row.Note;
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case Number:
         return row.Number;
     case Source:
-        return row.Source;
+        return row.Joined.isEmpty() ? row.Source
+                                    : row.Source + QStringLiteral(" (+%1个文件)").arg(row.Joined.size());
     case SourceFormat:
         return row.SourceFormat;
     case TargetFormat:
@@ -68,6 +72,8 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
         return row.Progress;
     case Status:
         return row.Status;
+    case Remaining:
+        return row.Remaining;
     }
     return {};
 }
@@ -98,6 +104,26 @@ void TJobListModel::Remove(int row)
     m_rows.erase(m_rows.begin() + row);
     m_table.Remove(row);
     endRemoveRows();
+}
+
+void TJobListModel::Join(const std::vector<int>& rows)
+{
+    if (rows.size() < 2)
+        return;
+    const int first = rows.front();
+    std::vector<TInputOptions> inputs;
+    QStringList sources;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const TJobEntry& entry = m_table.Entry(rows[i]);
+        inputs.push_back(entry.Input);
+        inputs.insert(inputs.end(), entry.JoinedInputs.begin(), entry.JoinedInputs.end());
+        sources << m_rows[rows[i]].Source << m_rows[rows[i]].Joined;
+    }
+    m_table.Join(first, inputs);
+    m_rows[first].Joined << sources;
+    CellChanged(first, Source);
+    for (size_t i = rows.size() - 1; i >= 1; --i)
+        Remove(rows[i]);
 }
 
 void TJobListModel::Swap(int first, int second)
@@ -148,6 +174,23 @@ void TJobListModel::SetStatus(int row, const QString& status)
         return;
     m_rows[row].Status = status;
     CellChanged(row, Status);
+}
+
+void TJobListModel::SetNote(int row, const QString& note)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].Note == note)
+        return;
+    m_rows[row].Note = note;
+    const QModelIndex cell = index(row, Status);
+    emit dataChanged(cell, cell, {Qt::ToolTipRole});
+}
+
+void TJobListModel::SetRemaining(int row, const QString& text)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].Remaining == text)
+        return;
+    m_rows[row].Remaining = text;
+    CellChanged(row, Remaining);
 }
 
 void TJobListModel::CellChanged(int row, int column)

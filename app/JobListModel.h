@@ -1,4 +1,5 @@
-// TJobListModel: the job list's rows (number, source, formats, time, progress, status) over the
+// TJobListModel: the job list's rows (number, source, formats, time, progress, status, remaining
+// time) over the
 // job table.
 #pragma once
 
@@ -6,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -18,6 +20,7 @@ inline const QString Converting = QStringLiteral("转换中...");
 inline const QString Paused = QStringLiteral("暂停");
 inline const QString Stopped = QStringLiteral("停止");
 inline const QString Done = QStringLiteral("完成");
+inline const QString CheckFailed = QStringLiteral("校验失败");
 }  // namespace JobStatus
 
 // What one row shows.
@@ -29,14 +32,17 @@ struct TJobRow {
     QString CurrentTime = QStringLiteral("0");
     int Progress = 0;      // per cent
     QString Status = JobStatus::Ready;
+    QString Note;          // why the status is what it is; the status cell's tooltip
+    QString Remaining;     // a converting job's estimated remaining time, "hh:mm:ss"
+    QStringList Joined;    // further sources joined after Source
 };
 
 // Row i of the list and entry i of the job table always belong to the same job.
 class TJobListModel : public QAbstractTableModel {
 public:
-    enum Column { Number, Source, SourceFormat, TargetFormat, CurrentTime, Progress, Status, ColumnCount };
+    enum Column { Number, Source, SourceFormat, TargetFormat, CurrentTime, Progress, Status, Remaining, ColumnCount };
 
-    // The captions and widths in pixels of the seven columns.
+    // The captions and widths in pixels of the columns.
     static QString ColumnCaption(int column);
     static int ColumnWidth(int column);
 
@@ -52,6 +58,9 @@ public:
     bool Append(const TJobRow& row, const TInputOptions& input, const TOutputOptions& output);
     // Deletes the row; its entry is marked removed and moves to the end of the table.
     void Remove(int row);
+    // Joins the rows (at least two, ascending) into the first of them: its entry takes the
+    // others' sources in order, and their rows are removed.
+    void Join(const std::vector<int>& rows);
     // Swaps two rows and their entries.
     void Swap(int first, int second);
     // No rows, every entry free.
@@ -62,6 +71,8 @@ public:
     void SetProgress(int row, int percent);
     void SetCurrentTime(int row, const QString& text);
     void SetStatus(int row, const QString& status);
+    void SetNote(int row, const QString& note);
+    void SetRemaining(int row, const QString& text);
 
     int Rows() const { return static_cast<int>(m_rows.size()); }
     const TJobRow& Row(int row) const { return m_rows.at(row); }

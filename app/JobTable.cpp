@@ -35,7 +35,7 @@ int TJobTable::Use(const TInputOptions& input, const TOutputOptions& output)
 {
     const int index = FirstFree();
     if (index >= 0)
-        m_entries[index] = {input, output, TJobEntryState::Used};
+        m_entries[index] = {input, output, TJobEntryState::Used, {}};
     return index;
 }
 
@@ -43,13 +43,20 @@ void TJobTable::Remove(int index)
 {
     if (index < 0 || index >= Size)
         return;
-    m_entries[index] = {{}, {}, TJobEntryState::Removed};
+    m_entries[index] = {{}, {}, TJobEntryState::Removed, {}};
     std::rotate(m_entries.begin() + index, m_entries.begin() + index + 1, m_entries.end());
 }
 
 void TJobTable::Swap(int first, int second)
 {
     std::swap(m_entries.at(first), m_entries.at(second));
+}
+
+void TJobTable::Join(int index, const std::vector<TInputOptions>& inputs)
+{
+    TJobEntry& entry = m_entries.at(index);
+    entry.JoinedInputs.insert(entry.JoinedInputs.end(), inputs.begin(), inputs.end());
+    entry.Output.Join = !entry.JoinedInputs.empty();
 }
 
 int TJobTable::Count(TJobEntryState state) const

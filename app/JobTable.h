@@ -17,6 +17,7 @@ struct TJobEntry {
     TInputOptions Input;
     TOutputOptions Output;
     TJobEntryState State = TJobEntryState::Free;
+    std::vector<TInputOptions> JoinedInputs;  // further sources joined after Input, in order
 };
 
 // A used entry sits at the position of its row in the job list: adding takes the first free
@@ -39,6 +40,8 @@ public:
     // Marks the entry removed and moves it to the last position; the entries after it move down.
     void Remove(int index);
     void Swap(int first, int second);
+    // The entry's output joins these sources after its own, one after the other.
+    void Join(int index, const std::vector<TInputOptions>& inputs);
 
     const TJobEntry& Entry(int index) const { return m_entries.at(index); }
     int Count(TJobEntryState state) const;

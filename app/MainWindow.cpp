@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutForm.h"
+#include "app/DroppedFiles.h"
 #include "app/Help.h"
 #include "app/UpdateForm.h"
 
@@ -58,7 +59,10 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     setObjectName(QStringLiteral("Form1"));
     BuildToolBar();
     BuildCentralArea();
-    statusBar();
+    // Beside the toolbar's hover texts, so that they do not hide it.
+    m_queueEstimate = new QLabel(statusBar());
+    m_queueEstimate->setObjectName(QStringLiteral("queueEstimate"));
+    statusBar()->addPermanentWidget(m_queueEstimate);
 
     // Notifications: progress in the UI thread through the call queue; terminate notifications
     // and log lines, which other threads deliver, posted to it.
@@ -87,7 +91,7 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
 
     SetAvailability({.Add = true, .Remove = false, .Clear = false, .Convert = false, .Pause = false,
                      .Stop = false, .Move = false, .Settings = true});
-    resize(960, 520);
+    resize(1040, 520);
 }
 
 TForm1::~TForm1()
@@ -205,7 +209,8 @@ void TForm1::BuildCentralArea()
     m_jobList->setModel(&m_jobs);
     m_jobList->setItemDelegateForColumn(TJobListModel::Progress, new TProgressDelegate(m_jobList));
     m_jobList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_jobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows can be selected to be joined; the other actions use the current one.
+    m_jobList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_jobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_jobList->setShowGrid(true);
     m_jobList->setWordWrap(false);
@@ -224,6 +229,9 @@ void TForm1::BuildCentralArea()
     connect(m_jobList, &QTableView::clicked, this, [this] { RowSelected(); });
     connect(m_jobList, &QTableView::doubleClicked, this, &TForm1::ShowInformation);
     left->addWidget(m_jobList, 1);
+    new TFileDropFilter(
+        m_jobList->viewport(), [this] { return m_addButton->isEnabled(); },
+        [this](const QStringList& paths) { AddFiles(paths); });
 
     auto* listButtons = new QHBoxLayout;
     m_moveUpButton = new TTwinButton(QStringLiteral("上移"), central);
@@ -241,9 +249,12 @@ void TForm1::BuildCentralArea()
     connect(m_removeButton->Live(), &QPushButton::clicked, this, &TForm1::RemoveSelected);
     connect(m_clearButton->Live(), &QPushButton::clicked, this, &TForm1::ClearList);
     connect(m_infoButton, &QPushButton::clicked, this, &TForm1::ShowInformation);
+    m_joinButton = new QPushButton(QStringLiteral("合并为一个文件"), central);
+    m_joinButton->setObjectName(QStringLiteral("joinButton"));
+    connect(m_joinButton, &QPushButton::clicked, this, &TForm1::JoinSelected);
     for (QWidget* button : {static_cast<QWidget*>(m_moveUpButton), static_cast<QWidget*>(m_moveDownButton),
                             static_cast<QWidget*>(m_removeButton), static_cast<QWidget*>(m_clearButton),
-                            static_cast<QWidget*>(m_infoButton)})
+                            static_cast<QWidget*>(m_infoButton), static_cast<QWidget*>(m_joinButton)})
         listButtons->addWidget(button);
     listButtons->addStretch(1);
     left->addLayout(listButtons);
@@ -279,6 +290,8 @@ void TForm1::BuildCentralArea()
     choiceRow->addStretch(1);
     left->addLayout(choiceRow);
 
+    // How many files convert at once and how much of the CPU they take, beside each other.
+    auto* runRow = new QHBoxLayout;
     QStringList jobCounts;
     for (int jobs = 1; jobs <= 10; ++jobs)
         jobCounts << QString::number(jobs) + QStringLiteral("个文件");
@@ -286,10 +299,15 @@ void TForm1::BuildCentralArea()
                            QStringLiteral("正常转换")},
                           central);
     m_cpuUseCombo->setObjectName(QStringLiteral("cpuUseCombo"));
-    m_cpuUseCombo->hide();
     m_jobsCombo = Combo(jobCounts, central);
     m_jobsCombo->setObjectName(QStringLiteral("jobsCombo"));
-    m_jobsCombo->hide();
+    runRow->addWidget(new QLabel(QStringLiteral("同时转换："), central));
+    runRow->addWidget(m_jobsCombo);
+    runRow->addSpacing(16);
+    runRow->addWidget(new QLabel(QStringLiteral("CPU占用："), central));
+    runRow->addWidget(m_cpuUseCombo);
+    runRow->addStretch(1);
+    left->addLayout(runRow);
 
     setCentralWidget(central);
 }
@@ -425,6 +443,7 @@ void TForm1::SetAvailability(const TAvailability& a)
     m_stop->setEnabled(a.Stop);
     m_moveUpButton->SetAvailable(a.Move);
     m_moveDownButton->SetAvailable(a.Move);
+    m_joinButton->setEnabled(a.Move);
     m_browseButton->setEnabled(a.Settings);
     m_ifExistsCombo->setEnabled(a.Settings);
     m_cpuUseCombo->setEnabled(a.Settings);

@@ -11,8 +11,11 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
+#include "conversion/QueueEstimate.h"
+#include "app/SleepLock.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
+#include "conversion/OutputCheck.h"
 #include "media/FFmpegLogger.h"
 #include "profiles/EngineOptions.h"
 #include "profiles/OutputNaming.h"
@@ -26,6 +29,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -71,6 +75,9 @@ public:
 public slots:
     void AddOneFile();
     void AddSeveralFiles();
+    // Files and folders dropped on the list or named on the command line, added as a batch
+    // (folders searched for media files); nothing while files cannot be added.
+    void AddFiles(const QStringList& paths);
     void RemoveSelected();
     void ClearList();
     // "转换": starts a run, or resumes a paused one.
@@ -79,6 +86,9 @@ public slots:
     void StopRun();
     void MoveUp();
     void MoveDown();
+    // "合并为一个文件": the selected rows become one job whose output joins their sources in
+    // list order, with the first row's settings.
+    void JoinSelected();
     // "信息" and double-clicks on a row.
     void ShowInformation();
     void BrowseOutputFolder();
@@ -112,6 +122,8 @@ private:
     // Probes, creates the task and its output and appends the row; the outcome of one file.
     enum class AddOutcome { Added, Skipped, BatchEnds };
     AddOutcome AddFile(const std::string& source, AddMode mode);
+    // Runs the chooser once for the batch and adds `files` in row order.
+    void AddBatch(const QStringList& files);
     void RowSelected();
     void SelectRow(int row);
     int SelectedRow() const;
@@ -123,9 +135,19 @@ private:
     void StartRun();
     void ResumeRun();
     void RebuildTasks();
+    bool AddJoinedInputs(int task, const TJobEntry& entry);
+    // What a job's output should hold; a joined job lasts as long as its sources together.
+    static TOutputExpectation JobExpectation(const TJobEntry& job);
     void OnJobProgress(const TProgressInfo& info);
     void OnJobTerminate(const TTerminateInfo& info);
     void OnAllDone();
+    // The remaining times of the converting rows and, in the status bar, of the whole queue.
+    void ShowEstimates();
+    // Holds a sleep inhibitor lock until the run ends; logs one line when there is none.
+    void KeepAwakeDuringRun();
+    void ClearEstimates();
+    // Keeps the source's date on a completed output and checks it; the row says the outcome.
+    void FinishCompletedJob(int taskIndex, int row);
     void RunAfterAllAction();
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
     void StopForClose();
@@ -156,6 +178,9 @@ private:
     TActivityLog m_log;
     TJobListModel m_jobs;
     std::vector<int> m_taskRows;  // the row of each task of the current run
+    std::vector<TJobEntry> m_taskOptions;  // each task's options, with the output name it got
+    TQueueEstimate m_estimate;             // by task index
+    std::unique_ptr<TSleepLock> m_sleepLock;  // held while a run is active
     QPointer<TActivityLogWindow> m_logWindow;
 
     // --- Controls.
@@ -173,15 +198,17 @@ private:
     TTwinButton* m_removeButton = nullptr;
     TTwinButton* m_clearButton = nullptr;
     QPushButton* m_infoButton = nullptr;
+    QPushButton* m_joinButton = nullptr;
     QLineEdit* m_outputFolderField = nullptr;
     QPushButton* m_browseButton = nullptr;
     QPushButton* m_openFolderButton = nullptr;
     QComboBox* m_ifExistsCombo = nullptr;
     QComboBox* m_afterAllCombo = nullptr;
-    // Kept in the window's model but not shown: set to their defaults at every start.
+    // Set to their defaults at every start; available as the other run settings are.
     QComboBox* m_cpuUseCombo = nullptr;
     QComboBox* m_jobsCombo = nullptr;
     QWidget* m_videoPanel = nullptr;
+    QLabel* m_queueEstimate = nullptr;  // in the status bar
 
     // Declared last: destroyed first, while everything its notifications touch still exists.
     TFFmpegVCL m_component;

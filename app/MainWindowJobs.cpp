@@ -3,17 +3,23 @@
 #include "app/MainWindow.h"
 
 #include "app/ChooserWindow.h"
+#include "app/DroppedFiles.h"
 #include "app/InfoForm.h"
 #include "app/MediaInfoTexts.h"
 #include "app/OpenFilters.h"
 #include "app/SettingsWindow.h"
 #include "base/ProgramFolder.h"
+#include "conversion/JoinCheck.h"
+#include "conversion/RecordingDate.h"
 #include "profiles/EngineOptions.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace vantrel {
 namespace {
@@ -97,19 +103,41 @@ void TForm1::AddSeveralFiles()
     const QStringList files = m_world.OpenFiles(this, kOpenCaption, OpenDialogFilters());
     if (files.isEmpty())
         return;
-    // The settings dialog shows the first file of the selection as its source.
+    // The files are added from the last of the selection to the first.
+    QStringList rowOrder = files;
+    std::reverse(rowOrder.begin(), rowOrder.end());
+    AddBatch(rowOrder);
+}
+
+void TForm1::AddFiles(const QStringList& paths)
+{
+    if (!m_dialogs.Chooser || !m_dialogs.Settings || !m_addButton->isEnabled())
+        return;
+    const QStringList files = FilesToAdd(paths);
+    if (files.isEmpty())
+        return;
+    m_dialogs.Settings->PrepareCut(false);
+    m_outputSettings.Reset();
+    if (!EnsureMediaLibraries() || TableFull())
+        return;
+    AddBatch(files);
+}
+
+void TForm1::AddBatch(const QStringList& files)
+{
+    // The settings dialog shows the first file of the batch as its source.
     m_outputSettings.SourceFile = files.first().toStdString();
     const bool chosen = m_dialogs.Chooser->RunModal();
     update();
     if (!chosen)
         return;
 
-    // From the last file of the selection to the first; a missing file or one the component
-    // refuses ends the batch, and its rows keep their empty numbers until the next renumbering.
-    for (auto file = files.crbegin(); file != files.crend(); ++file) {
-        if (!IsExistingFile(*file))
+    // In row order; a missing file or one the component refuses ends the batch, and its rows
+    // keep their empty numbers until the next renumbering.
+    for (const QString& file : files) {
+        if (!IsExistingFile(file))
             return;
-        if (AddFile(file->toStdString(), AddMode::Batch) == AddOutcome::BatchEnds)
+        if (AddFile(file.toStdString(), AddMode::Batch) == AddOutcome::BatchEnds)
             return;
     }
     m_jobs.Renumber();
@@ -140,7 +168,8 @@ TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
     const std::string output = ChooseOutputName(planned, source);
     if (single)
         m_outputSettings.OutputFile = output;
-    const TJobOptions job = SettingsToEngineOptions(m_outputSettings, output, mode);
+    TJobOptions job = SettingsToEngineOptions(m_outputSettings, output, mode);
+    CarryRecordingDate(source, job.Output);
 
     TInputOptions taskInput = job.Input;
     const int task = m_component.AddTask(source, &taskInput);
@@ -254,6 +283,37 @@ void TForm1::RowSelected()
         SetRemoveAvailable(true);
     // The player panel will open the file here unless m_suppressPreview is set.
     m_previewFile = m_jobs.Row(row).Source;
+}
+
+void TForm1::JoinSelected()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_jobList->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.size() < 2) {
+        m_world.ShowMessage(this, QStringLiteral("请先选择要合并的多个文件！"), kPrompt, TOutsideWorld::Icon::Information);
+        return;
+    }
+    std::vector<std::string> sources;
+    for (const int row : rows) {
+        sources.push_back(m_jobs.Table().Entry(row).Input.FileName);
+        for (const TInputOptions& joined : m_jobs.Table().Entry(row).JoinedInputs)
+            sources.push_back(joined.FileName);
+    }
+    if (const std::string mismatch = JoinMismatch(sources); !mismatch.empty()) {
+        m_world.ShowMessage(this, QStringLiteral("不能合并：") + QString::fromStdString(mismatch), kPrompt,
+                            TOutsideWorld::Icon::Information);
+        return;
+    }
+    m_suppressPreview = true;
+    // The rows no longer have a task each: the run makes every task again from the table.
+    m_component.ClearTasks();
+    m_jobs.Join(rows);
+    m_jobs.Renumber();
+    SelectRow(rows.front());
+    m_suppressPreview = false;
+    LogBlock(QStringLiteral("合并成功: ") + m_jobs.Row(rows.front()).Source);
 }
 
 void TForm1::ShowInformation()

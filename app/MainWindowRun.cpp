@@ -3,11 +3,14 @@
 #include "app/MainWindow.h"
 
 #include "base/ThreadPriority.h"
+#include "conversion/OutputCheck.h"
+#include "conversion/RecordingDate.h"
 #include "profiles/SettingsFile.h"
 #include "ui/TwinButton.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,6 +22,16 @@ constexpr int kPowerOff = 1;      // "直接关闭计算机"
 constexpr int kOpenFolder = 2;    // "打开文件夹查看转换的文件"
 
 const QString kSeconds = QStringLiteral("   (秒)");
+
+// "hh:mm:ss", rounded up to the second.
+QString RemainingText(int64_t ms)
+{
+    const int64_t seconds = (ms + 999) / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -49,6 +62,7 @@ void TForm1::StartRun()
     for (int row = 0; row < m_jobs.Rows(); ++row) {
         m_jobs.SetProgress(row, 0);
         m_jobs.SetStatus(row, JobStatus::Ready);
+        m_jobs.SetNote(row, QString());
     }
     // The CPU-use choices run from idle to normal.
     m_component.SetThreadPriority(static_cast<TThreadPriority>(tpIdle + m_cpuUseCombo->currentIndex()));
@@ -56,6 +70,12 @@ void TForm1::StartRun()
                      .Move = false, .Settings = false});
     m_running = true;
     const int threads = std::clamp(m_jobsCombo->currentIndex() + 1, 1, std::max(1, m_jobs.Rows()));
+    std::vector<int64_t> durations;
+    for (const TJobEntry& task : m_taskOptions)
+        durations.push_back(JobExpectation(task).Duration);
+    m_estimate.Start(std::move(durations), threads);
+    ClearEstimates();
+    KeepAwakeDuringRun();
     m_component.StartTask(threads);
 }
 
@@ -64,6 +84,7 @@ void TForm1::RebuildTasks()
     EnsureFolder(m_outputFolder);
     m_component.ClearTasks();
     m_taskRows.clear();
+    m_taskOptions.clear();
     for (int row = 0; row < m_jobs.Rows(); ++row) {
         const TJobEntry& entry = m_jobs.Table().Entry(row);
         TInputOptions input = entry.Input;
@@ -78,6 +99,7 @@ void TForm1::RebuildTasks()
         }
         m_taskRows.resize(task + 1, -1);
         m_taskRows[task] = row;
+        m_taskOptions.resize(task + 1);
         // A stored "(New_n)" name is taken back to its plain name and chosen again now, since the
         // files in the folder may have changed since the file was added.
         const std::string planned =
@@ -87,9 +109,34 @@ void TForm1::RebuildTasks()
         options.FileName = output;
         // The task stays: without its output it fails when it starts, with a message box like
         // any failing job. The log names the file and the reason.
+        m_taskOptions[task] = {input, options, TJobEntryState::Used, entry.JoinedInputs};
+        if (!AddJoinedInputs(task, entry))
+            continue;
         if (!m_component.SetOutputFile(task, output, &options))
             LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
     }
+}
+
+bool TForm1::AddJoinedInputs(int task, const TJobEntry& entry)
+{
+    for (TInputOptions joined : entry.JoinedInputs) {
+        // Without all its sources the task gets no output and fails when it starts.
+        if (!m_component.AddTaskInput(task, joined.FileName, &joined)) {
+            LogBlock(QStringLiteral("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
+            return false;
+        }
+    }
+    return true;
+}
+
+TOutputExpectation TForm1::JobExpectation(const TJobEntry& job)
+{
+    TOutputExpectation expected = ExpectedOutput(job.Input.FileName, job.Input, job.Output);
+    for (const TInputOptions& joined : job.JoinedInputs) {
+        const int64_t more = ExpectedOutput(joined.FileName, joined, job.Output).Duration;
+        expected.Duration = expected.Duration < 0 || more < 0 ? -1 : expected.Duration + more;
+    }
+    return expected;
 }
 
 void TForm1::PauseRun()
@@ -109,6 +156,7 @@ void TForm1::ResumeRun()
     m_pause->setEnabled(true);
     m_convert->setEnabled(false);
     // The rows read "转换中..." again with each job's next progress report.
+    m_estimate.RestartRates();
     m_component.Resume();
 }
 
@@ -136,6 +184,8 @@ void TForm1::OnJobProgress(const TProgressInfo& info)
     m_jobs.SetCurrentTime(row, QString::number(current / 1000000) + kSeconds);
     // A report that was on its way when the run paused does not make the row look running.
     m_jobs.SetStatus(row, m_paused ? JobStatus::Paused : JobStatus::Converting);
+    m_estimate.Progress(info.TaskIndex, current, info.TotalDuration, m_world.MonotonicMs());
+    ShowEstimates();
 }
 
 void TForm1::OnJobTerminate(const TTerminateInfo& info)
@@ -147,8 +197,11 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
         return;
     }
     const int row = RowOfTask(info.TaskIndex);
+    m_estimate.Finished(info.TaskIndex);
+    m_jobs.SetRemaining(row, QString());
+    ShowEstimates();
     if (info.Completed) {
-        m_jobs.SetStatus(row, JobStatus::Done);
+        FinishCompletedJob(info.TaskIndex, row);
         m_jobs.SetProgress(row, 100);
     } else if (info.ErrorFlag) {
         const QString message = QString::fromStdString(info.ErrorMessage);
@@ -156,6 +209,49 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
             LogBlock(QStringLiteral("***转换失败: ") + m_jobs.Row(row).Source + QStringLiteral(": ") + message);
         m_world.ShowMessage(this, message, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
     }
+}
+
+void TForm1::FinishCompletedJob(int taskIndex, int row)
+{
+    if (row < 0)
+        return;
+    const TJobEntry& job = m_taskOptions.at(taskIndex);
+    KeepSourceModificationTime(job.Input.FileName, job.Output.FileName);
+    const TOutputCheck check = CheckOutput(job.Output.FileName, JobExpectation(job));
+    if (check.Passed()) {
+        m_jobs.SetStatus(row, JobStatus::Done);
+        return;
+    }
+    const QString reason = QString::fromStdString(OutputFaultText(check));
+    m_jobs.SetStatus(row, JobStatus::CheckFailed);
+    m_jobs.SetNote(row, reason);
+    LogBlock(QStringLiteral("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
+}
+
+void TForm1::KeepAwakeDuringRun()
+{
+    QString whyNot;
+    m_sleepLock = m_world.KeepAwake(QStringLiteral("Vantrel 正在转换 %1 个文件").arg(m_taskRows.size()), whyNot);
+    // The run goes on without the lock.
+    if (!m_sleepLock)
+        m_log.Append(QStringLiteral("***无法阻止系统休眠: ") + whyNot);
+}
+
+void TForm1::ShowEstimates()
+{
+    for (int task = 0; task < static_cast<int>(m_taskRows.size()); ++task) {
+        const int64_t ms = m_estimate.JobRemainingMs(task);
+        m_jobs.SetRemaining(m_taskRows[task], ms >= 0 ? RemainingText(ms) : QString());
+    }
+    const int64_t queue = m_estimate.QueueRemainingMs();
+    m_queueEstimate->setText(queue >= 0 ? QStringLiteral("全部转换预计还需：") + RemainingText(queue) : QString());
+}
+
+void TForm1::ClearEstimates()
+{
+    for (int row = 0; row < m_jobs.Rows(); ++row)
+        m_jobs.SetRemaining(row, QString());
+    m_queueEstimate->clear();
 }
 
 void TForm1::OnAllDone()
@@ -181,6 +277,9 @@ void TForm1::OnAllDone()
         LogBlock(QString::fromUtf8(error.what()));
     }
     m_taskRows.clear();
+    m_taskOptions.clear();
+    ClearEstimates();
+    m_sleepLock.reset();
     RunAfterAllAction();
 }
 
@@ -221,6 +320,7 @@ void TForm1::StopForClose()
     m_component.OnTerminate = nullptr;
     if (m_running)
         m_component.Stop(true);
+    m_sleepLock.reset();
     FFLogger().SetOnLog(nullptr);
     m_mailbox->Close();
 }

@@ -58,6 +58,19 @@ QString AnyCasePattern(const QString& pattern)
     return result;
 }
 
+QStringList MediaExtensions()
+{
+    QStringList extensions;
+    for (const TOpenFilter& filter : kFilters) {
+        for (const QString& pattern : QString::fromUtf8(filter.Patterns).split(QLatin1Char(';'))) {
+            const QString extension = pattern.mid(2).toLower();  // after "*."
+            if (extension != QStringLiteral("*") && !extensions.contains(extension))
+                extensions << extension;
+        }
+    }
+    return extensions;
+}
+
 QStringList OpenDialogFilters()
 {
     QStringList filters;

@@ -9,6 +9,10 @@ namespace vantrel {
 // The 23 entries in dialog order, each "label (patterns)"; the first is selected by default.
 QStringList OpenDialogFilters();
 
+// The extensions the filters name, lower case without the dot ("avi", "mts", ...), each once; the
+// "all files" entry adds none.
+QStringList MediaExtensions();
+
 // "*.MTS" -> "*.[mM][tT][sS]": the pattern for a file system whose names are case-sensitive, so
 // that a camcorder's "CLIP.MTS" and a renamed "clip.mts" both show.
 QString AnyCasePattern(const QString& pattern);

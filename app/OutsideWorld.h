@@ -1,7 +1,7 @@
 // TOutsideWorld: everything a window asks of the world outside the program, behind one seam.
 //
 // Message boxes and questions, file and folder dialogs, opening folders, files and web addresses,
-// powering the computer off and the clock. The program hands one real implementation to its
+// powering the computer off, keeping it from sleeping, and the clock. The program hands one real implementation to its
 // windows; tests hand them one that answers as scripted and records what was asked. Only these
 // requests go through the seam: the windows' own logic never does.
 #pragma once
@@ -10,9 +10,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 class QWidget;
 
 namespace vantrel {
+
+class TSleepLock;
 
 class TOutsideWorld {
 public:
@@ -44,6 +48,10 @@ public:
 
     // Asks the system to power the computer off now. False, with the reason, when refused.
     virtual bool PowerOff(QString& whyNot) = 0;
+
+    // Keeps the computer from sleeping for as long as the returned lock lives; null, with the
+    // reason, when the system offers no such lock.
+    virtual std::unique_ptr<TSleepLock> KeepAwake(const QString& why, QString& whyNot) = 0;
 
     // Milliseconds on a clock that never goes back.
     virtual qint64 MonotonicMs() = 0;

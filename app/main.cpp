@@ -1,12 +1,15 @@
-// vantrel: the desktop batch converter. Its settings live in system.ini; `vantrel --version`
-// prints its version without opening a window.
+// vantrel [FILE|FOLDER...]: the desktop batch converter; named files and folders are added as one
+// batch once the window shows. Its settings live in system.ini; `vantrel --version` prints its
+// version without opening a window.
 #include "app/AppWindows.h"
 #include "app/DesktopWorld.h"
+#include "app/DroppedFiles.h"
 #include "app/MainThreadPump.h"
 #include "app/ProgramInfo.h"
 #include "profiles/SettingsFile.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,5 +45,9 @@ int main(int argc, char** argv)
     vantrel::TDesktopWorld world;
     vantrel::TAppWindows windows = vantrel::CreateAppWindows(world, vantrel::TAppPlaces::Installed());
     windows.Main->show();
+    // Files named on the command line are added as a batch once the window shows.
+    const QStringList paths = vantrel::CommandLinePaths(QApplication::arguments().mid(1));
+    if (!paths.isEmpty())
+        QTimer::singleShot(0, windows.Main.get(), [&windows, paths] { windows.Main->AddFiles(paths); });
     return app.exec();
 }

@@ -94,6 +94,30 @@ int TCustomFFmpegVCL::AddTask(const std::string& fileName, TInputOptions* option
     return m_tasks.Add(std::move(task));
 }
 
+bool TCustomFFmpegVCL::AddTaskInput(int taskIndex, const std::string& fileName, TInputOptions* options)
+{
+    CheckNotWorking("AddTaskInput");
+    TFFmpeg* task = m_tasks.Get(taskIndex);
+    try {
+        if (options) {
+            if (options->FileName.empty())
+                options->FileName = fileName;
+            task->InputOptions(task->InputCount()) = *options;
+            TJobOptionSink sink(*task);
+            ApplyInputOptions(sink, *options);
+        }
+        if (!task->OpenInput(fileName)) {
+            m_lastErrorText = task->LastError();
+            return false;
+        }
+        task->AttachInputProbe(task->InputCount() - 1);
+        return true;
+    } catch (const std::exception& e) {
+        m_lastErrorText = e.what();
+        return false;
+    }
+}
+
 bool TCustomFFmpegVCL::SetOutputFile(int taskIndex, const std::string& fileName, TOutputOptions* options)
 {
     CheckNotWorking("SetOutputFile");

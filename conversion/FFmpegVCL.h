@@ -48,6 +48,9 @@ public:
     // A new task for the file; returns its index, or -1 with LastErrorText set. An empty
     // options->FileName receives the file name.
     int AddTask(const std::string& fileName, TInputOptions* options = nullptr);
+    // Opens one more input in the task, for an output that joins its inputs one after the other;
+    // false with LastErrorText set.
+    bool AddTaskInput(int taskIndex, const std::string& fileName, TInputOptions* options = nullptr);
     // Adds an output to the task; false with LastErrorText set. An empty options->FileName
     // receives the file name.
     bool SetOutputFile(int taskIndex, const std::string& fileName, TOutputOptions* options = nullptr);

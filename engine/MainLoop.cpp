@@ -235,6 +235,7 @@ void TCustomFFmpeg::AdjustTimestamps(TranscodeRun& run, int f, TInputStream& ist
 void TCustomFFmpeg::JoinEndOfFile(TranscodeRun& run, int f, bool& leaveLoop)
 {
     const TInputFile& file = run.files[f];
+    run.keepEncoders = f + 1 < static_cast<int>(m_inputs.size());
     for (int j = file.istIndex; j < file.istIndex + file.nbStreams; ++j) {
         TInputStream& ist = run.ists[j];
         if (!ist.decodingNeeded)
@@ -243,6 +244,7 @@ void TCustomFFmpeg::JoinEndOfFile(TranscodeRun& run, int f, bool& leaveLoop)
         avcodec_flush_buffers(ist.decoder);
         ist.flushed = true;
     }
+    run.keepEncoders = false;
     const int groupSize = run.groupSize;
     const int total = static_cast<int>(run.osts.size());
     for (int n = (f + 1) * groupSize; n < total; ++n) {

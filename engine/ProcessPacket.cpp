@@ -79,7 +79,7 @@ int TCustomFFmpeg::ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVP
             return -1;
         DispatchFrame(run, ist, frame);
     }
-    if (!packet)
+    if (!packet && !run.keepEncoders)
         FlushEncoders(run, ist);
     return 0;
 }

@@ -16,6 +16,9 @@ struct TranscodeRun {
     std::vector<bool> noPacket;        // per input file: answered try-again
     int noPacketCount = 0;
     int joinFile = 0;                  // join mode: the input being read
+    // Join mode: the groups of output streams share their encoders, so the end of an input that
+    // is not the last drains its decoders only; the encoders go on with the next input.
+    bool keepEncoders = false;
     int64_t lastReportTime = 0;
     AVPacketPtr packet = MakePacket();
 };

@@ -23,6 +23,8 @@ packages=(
   # entry, the metainfo and the package, the dependencies of the binaries, and the
   # translations built with Qt's own tools
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev qt6-l10n-tools qt6-tools-dev
+  # the sleep-lock tests run a private message bus with a stand-in logind on it
+  dbus-daemon
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
   # fuzz targets: clang with libFuzzer, the sanitizer runtimes and the symbolizer for their

@@ -8,6 +8,7 @@
 // The windows are the program's own; only the outside world is answered by this program.
 #include "app/AppWindows.h"
 #include "app/MainThreadPump.h"
+#include "app/SleepLock.h"
 #include "base/ProgramFolder.h"
 #include "profiles/IniFile.h"
 
@@ -49,6 +50,11 @@ public:
     {
         whyNot = QStringLiteral("not in a benchmark");
         return false;
+    }
+    std::unique_ptr<TSleepLock> KeepAwake(const QString&, QString& whyNot) override
+    {
+        whyNot = QStringLiteral("not in a benchmark");
+        return nullptr;
     }
     qint64 MonotonicMs() override { return m_clock.elapsed(); }
 

@@ -210,7 +210,8 @@ inline void Click(TForm1& window, const char* twinButton)
 }
 
 // The availability of the actions, as the toolbar and the list buttons show it:
-// add, remove, clear, convert, pause, stop, move up/down, browse and output-exists combo.
+// add, remove, clear, convert, pause, stop, move up/down, and the settings (browse, the
+// output-exists combo, the simultaneous-jobs and CPU-use choices).
 inline QString Availability(TForm1& window)
 {
     auto on = [](bool value) { return QLatin1Char(value ? '1' : '0'); };
@@ -227,6 +228,9 @@ inline QString Availability(TForm1& window)
     const bool settings = Control<QPushButton>(window, "browseButton")->isEnabled();
     if (settings != Control<QComboBox>(window, "ifExistsCombo")->isEnabled())
         return QStringLiteral("browse and output-exists combo differ");
+    if (settings != Control<QComboBox>(window, "jobsCombo")->isEnabled() ||
+        settings != Control<QComboBox>(window, "cpuUseCombo")->isEnabled())
+        return QStringLiteral("browse and the run controls differ");
     return QString() + on(add) + on(remove) + on(clear) + on(action("convertAction")) + on(action("pauseAction")) +
            on(action("stopAction")) + on(move) + on(settings);
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "app/OutsideWorld.h"
+#include "app/SleepLock.h"
+
+#include <QDBusConnection>
 
 #include <QElapsedTimer>
 #include <QList>
@@ -24,6 +27,9 @@ public:
     QQueue<QStringList> FilesAnswers;
     QQueue<QString> FolderAnswers;
     bool PowerOffSucceeds = true;
+    // The bus on which the stand-in logind answers for inhibitor locks; without one there is
+    // no logind.
+    QString SleepBusAddress;
     // When set, the clock reads this value instead of the real monotonic clock.
     qint64 FixedClockMs = -1;
 
@@ -69,6 +75,15 @@ public:
         if (!PowerOffSucceeds)
             whyNot = QStringLiteral("refused by the test");
         return PowerOffSucceeds;
+    }
+    std::unique_ptr<TSleepLock> KeepAwake(const QString& why, QString& whyNot) override
+    {
+        if (SleepBusAddress.isEmpty()) {
+            whyNot = QStringLiteral("no logind in this test");
+            return nullptr;
+        }
+        // One connection per bus: the name picks the connection.
+        return TSleepLock::Take(QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress), why, whyNot);
     }
     qint64 MonotonicMs() override
     {

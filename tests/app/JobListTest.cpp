@@ -144,7 +144,7 @@ private slots:
         model.SetCurrentTime(0, QStringLiteral("75   (秒)"));
         model.SetStatus(0, JobStatus::Converting);
         QCOMPARE(model.rowCount(), 2);
-        QCOMPARE(model.columnCount(), 7);
+        QCOMPARE(model.columnCount(), 8);  // the seven, then the remaining time
         const QStringList expected = {"c", "a"};
         for (int row = 0; row < 2; ++row) {
             QCOMPARE(model.data(model.index(row, TJobListModel::Number)).toString(), QString::number(row + 1));
@@ -160,6 +160,32 @@ private slots:
     }
 
     // Camcorders write .MTS and .mts alike: every pattern matches a name in any letter case.
+    // Joined rows: the first takes the others' sources in list order (with those they joined
+    // before), and their rows go as removed rows do.
+    void joinKeepsTheSourcesInListOrder()
+    {
+        TJobListModel model;
+        QAbstractItemModelTester tester(&model);
+        for (const char* name : {"a", "b", "c", "d"}) {
+            TJobRow row;
+            row.Source = QString::fromLatin1(name);
+            model.Append(row, Source(name), {});
+        }
+        model.Join({2, 3});
+        model.Join({0, 2});
+        QCOMPARE(model.Rows(), 2);
+        QCOMPARE(model.data(model.index(0, TJobListModel::Source)).toString(), QStringLiteral("a (+2个文件)"));
+        QCOMPARE(model.data(model.index(0, TJobListModel::Source), Qt::ToolTipRole).toString(), QStringLiteral("a\nc\nd"));
+        const TJobEntry& joined = model.Table().Entry(0);
+        QVERIFY(joined.Output.Join);
+        QCOMPARE(joined.JoinedInputs.size(), size_t(2));
+        QCOMPARE(joined.JoinedInputs[0].FileName, std::string("c"));
+        QCOMPARE(joined.JoinedInputs[1].FileName, std::string("d"));
+        QCOMPARE(model.Table().Entry(1).Input.FileName, std::string("b"));
+        QVERIFY(!model.Table().Entry(1).Output.Join);
+        QCOMPARE(model.Table().Count(TJobEntryState::Removed), 2);
+    }
+
     void patternsMatchAnyCase_data()
     {
         QTest::addColumn<int>("filter");

@@ -36,13 +36,15 @@ private slots:
         QCOMPARE(Control<QComboBox>(window, "ifExistsCombo")->currentText(), QStringLiteral("自动生成相应的新文件名"));
         QCOMPARE(Control<QComboBox>(window, "afterAllCombo")->currentText(),
                  QStringLiteral("打开文件夹查看转换的文件"));
-        // Kept by the window but not shown.
+        // Shown under the list with their defaults.
         QComboBox* cpu = Control<QComboBox>(window, "cpuUseCombo");
         QComboBox* jobs = Control<QComboBox>(window, "jobsCombo");
         QCOMPARE(cpu->currentText(), QStringLiteral("正常转换"));
         QCOMPARE(jobs->currentText(), QStringLiteral("1个文件"));
         QCOMPARE(jobs->count(), 10);
-        QVERIFY(!cpu->isVisible() && !jobs->isVisible());
+        QVERIFY(cpu->isVisible() && jobs->isVisible());
+        QCOMPARE(cpu->count(), 4);
+        QCOMPARE(jobs->itemText(9), QStringLiteral("10个文件"));
         QCOMPARE(window.Jobs().Table().Count(TJobEntryState::Free), 501);
         QCOMPARE(Availability(window), QStringLiteral("10000001"));
 
@@ -55,10 +57,11 @@ private slots:
     {
         TAppFixture app;
         QTableView* list = app.Main().JobList();
-        const QStringList captions = {"序号", "视频源文件", "源格式", "目标格式", "当前时间", "转换进度", "状态"};
-        const QList<int> widths = {40, 120, 60, 60, 80, 150, 64};
-        QCOMPARE(list->model()->columnCount(), 7);
-        for (int column = 0; column < 7; ++column) {
+        // The seven columns, and after them the remaining time of a converting job.
+        const QStringList captions = {"序号", "视频源文件", "源格式", "目标格式", "当前时间", "转换进度", "状态", "剩余时间"};
+        const QList<int> widths = {40, 120, 60, 60, 80, 150, 64, 70};
+        QCOMPARE(list->model()->columnCount(), 8);
+        for (int column = 0; column < 8; ++column) {
             QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
             QCOMPARE(list->columnWidth(column), widths[column]);
         }

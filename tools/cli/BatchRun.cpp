@@ -1,6 +1,8 @@
 #include "BatchRun.h"
 
 #include "base/MainThread.h"
+#include "conversion/OutputCheck.h"
+#include "conversion/RecordingDate.h"
 #include "profiles/OutputNaming.h"
 
 #include <cstdio>
@@ -29,6 +31,7 @@ TBatchRun::~TBatchRun()
 bool TBatchRun::Queue(const std::string& source, TJobOptions options)
 {
     const std::string name = FileNamePart(source);
+    CarryRecordingDate(source, options.Output);
     const int index = m_component.AddTask(source, &options.Input);
     if (index < 0) {
         m_display.Message(name + ": cannot open the source: " + m_component.LastErrorText(), true);
@@ -40,7 +43,7 @@ bool TBatchRun::Queue(const std::string& source, TJobOptions options)
         m_component.RemoveTask(index);
         return false;
     }
-    m_jobs.push_back({source, output, name});
+    m_jobs.push_back({source, output, name, options});
     return true;
 }
 
@@ -49,6 +52,11 @@ TRunTotals TBatchRun::Run(int jobs, const std::atomic<bool>& interrupted)
     if (m_jobs.empty())
         return m_totals;
     m_finalSeen = false;
+    std::vector<int64_t> durations;
+    for (const TJob& job : m_jobs)
+        durations.push_back(ExpectedOutput(job.Source, job.Options.Input, job.Options.Output).Duration);
+    m_estimate.Start(std::move(durations), std::min(jobs, QueuedCount()));
+    m_started = std::chrono::steady_clock::now();
     m_component.StartTask(std::min(jobs, QueuedCount()));
     bool stopping = false;
     while (!m_finalSeen) {
@@ -59,6 +67,11 @@ TRunTotals TBatchRun::Run(int jobs, const std::atomic<bool>& interrupted)
             m_component.Stop(true);
         }
     }
+    if (m_etaLog)
+        std::fprintf(m_etaLog, "%lld end\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - m_started)
+                                                .count()));
     m_component.ClearTasks();
     return m_totals;
 }
@@ -70,6 +83,14 @@ void TBatchRun::OnProgress(const TProgressInfo& info)
     TJob& job = m_jobs[info.TaskIndex];
     job.Started = true;
     m_display.Progress(info.TaskIndex, job.Name, {info.CurrentDuration, info.TotalDuration, info.FPS});
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                m_started).count();
+    m_estimate.Progress(info.TaskIndex, info.CurrentDuration, info.TotalDuration, nowMs);
+    if (m_etaLog) {
+        std::fprintf(m_etaLog, "%lld %lld\n", static_cast<long long>(nowMs),
+                     static_cast<long long>(m_estimate.QueueRemainingMs()));
+        std::fflush(m_etaLog);
+    }
 }
 
 std::optional<int64_t> TBatchRun::HeldDuration(const std::string& output)
@@ -91,10 +112,19 @@ void TBatchRun::OnTerminate(const TTerminateInfo& info)
     }
     if (info.TaskIndex >= QueuedCount())
         return;
+    m_estimate.Finished(info.TaskIndex);
     const TJob& job = m_jobs[info.TaskIndex];
     if (info.Completed) {
-        ++m_totals.Completed;
-        m_display.Finished(info.TaskIndex, "done    " + job.Name + " -> " + job.Output);
+        // A completed file counts as done only when its output holds what was asked.
+        const TOutputCheck check = FinishCompletedOutput(job.Options.Input, job.Options.Output);
+        if (check.Passed()) {
+            ++m_totals.Completed;
+            m_display.Finished(info.TaskIndex, "done    " + job.Name + " -> " + job.Output);
+        } else {
+            ++m_totals.Failed;
+            m_display.Finished(info.TaskIndex,
+                               "FAILED  " + job.Name + ": output check: " + OutputFaultTextEnglish(check), true);
+        }
     } else if (info.ErrorFlag) {
         // The engine discards the output of a failed run, so no partial file remains.
         ++m_totals.Failed;

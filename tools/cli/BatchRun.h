@@ -5,9 +5,12 @@
 #include "ProgressDisplay.h"
 
 #include "conversion/FFmpegVCL.h"
+#include "conversion/QueueEstimate.h"
 #include "profiles/EngineOptions.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +30,8 @@ public:
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
 
-    // Opens the source and creates its output in the component, as adding a file does; false,
+    // Opens the source and creates its output in the component, as adding a file does, with the
+    // source's recording date carried to the output; false,
     // with the component's reason shown for the file, when it refuses either.
     bool Queue(const std::string& source, TJobOptions options);
     int QueuedCount() const { return static_cast<int>(m_jobs.size()); }
@@ -36,12 +40,15 @@ public:
     // `interrupted` becomes true the component is stopped: running files are finished with
     // their trailers, waiting ones never start.
     TRunTotals Run(int jobs, const std::atomic<bool>& interrupted);
+    // Writes the queue's estimated remaining time at each progress report of the run.
+    void LogEstimates(std::FILE* log) { m_etaLog = log; }
 
 private:
     struct TJob {
         std::string Source;
         std::string Output;
         std::string Name;  // the source's file name, for the display
+        TJobOptions Options;  // as the component took them, for checking the output
         bool Started = false;
     };
     void OnProgress(const TProgressInfo& info);
@@ -49,6 +56,9 @@ private:
     // The duration of the output file as the probe reads it; none when it cannot be read.
     std::optional<int64_t> HeldDuration(const std::string& output);
 
+    TQueueEstimate m_estimate;  // by task index
+    std::chrono::steady_clock::time_point m_started;
+    std::FILE* m_etaLog = nullptr;
     TFFmpegVCL& m_component;
     TProgressDisplay& m_display;
     std::vector<TJob> m_jobs;  // by task index; main thread only

@@ -17,6 +17,8 @@ const char* const UsageText =
     "  --overwrite           overwrite existing outputs (default: name them NAME(New_n).EXT)\n"
     "  --jobs N              convert N files at once (1-10, default 1)\n"
     "  --verbose             print the engine's log\n"
+    "  --eta-log FILE        write the whole queue's estimated remaining time at each progress report\n"
+    "                        to FILE, one line \"<ms since start> <estimate ms or -1>\"\n"
     "  --list                print the catalogue of formats\n"
     "  --show N              print the boxes of format N with their items and defaults\n"
     "exit status: 0 all converted, 1 a file failed, 2 wrong usage, 130 stopped by Ctrl-C\n";
@@ -130,6 +132,11 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
         request.Jobs = *jobs;
     } else if (option == "--verbose") {
         request.Verbose = true;
+    } else if (option == "--eta-log") {
+        const auto value = args.TakeValue();
+        if (!value || value->empty())
+            return missing();
+        request.EtaLog = std::string(*value);
     } else if (option == "--list") {
         request.Action = CliAction::List;
     } else if (option == "--help" || option == "-h") {

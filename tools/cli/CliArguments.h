@@ -34,6 +34,7 @@ struct TCliRequest {
     IfOutputExists IfExists = IfOutputExists::Rename;
     int Jobs = 1;
     bool Verbose = false;
+    std::optional<std::string> EtaLog;  // where the queue estimates go, for measuring them
     std::vector<std::string> Files;
 };
 

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -150,6 +151,13 @@ int Convert(const TCliRequest& request)
         } else if (!QueueFile(request, file, folder, component, run, display)) {
             ++failed;
         }
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> etaLog(nullptr, &std::fclose);
+    if (request.EtaLog) {
+        etaLog.reset(std::fopen(request.EtaLog->c_str(), "w"));
+        if (!etaLog)
+            display.Message("cannot write " + *request.EtaLog, true);
+        run.LogEstimates(etaLog.get());
     }
     const TRunTotals totals = run.Run(request.Jobs, g_interrupted);
     failed += totals.Failed;

@@ -1,0 +1,146 @@
+// The sleep inhibitor lock of a run, taken from a stand-in logind on a private bus: held while
+// the run converts, released when it ends, is stopped, or the window closes, and gone with a
+// process that is killed; without logind the run goes on and says so once in the log.
+#include "AppTestSupport.h"
+
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QProcess>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+// A private message bus, ended with the object.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        if (m_daemon.waitForReadyRead(10000))
+            Address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    QString Address;
+
+private:
+    QProcess m_daemon;
+};
+
+const QString kOneFileLock = QStringLiteral("sleep:idle|Vantrel|Vantrel 正在转换 1 个文件|block");
+
+}  // namespace
+
+class SleepLockTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QuietOffscreenWarnings();
+        m_pump = std::make_unique<TMainThreadPump>();
+        m_bus = std::make_unique<PrivateBus>();
+        QVERIFY2(!m_bus->Address.isEmpty(), "dbus-daemon did not start");
+        m_logind.start(QStringLiteral(STAND_IN_LOGIND), {m_bus->Address});
+        QVERIFY(m_logind.waitForReadyRead(10000));
+        QCOMPARE(m_logind.readLine().trimmed(), QByteArray("ready"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_logind.kill();
+        m_logind.waitForFinished();
+        m_bus.reset();
+    }
+
+    void heldWhileConverting_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("run ends") << "ends";
+        QTest::newRow("stopped") << "stop";
+        QTest::newRow("window closed") << "close";
+    }
+
+    void heldWhileConverting()
+    {
+        QFETCH(QString, end);
+        TAppFixture app;
+        app.World.SleepBusAddress = m_bus->Address;
+        SetAfterAll(app);
+        AddOne(app, Fixture("clip45.mts"), 501);
+        QCOMPARE(Held(), QStringList());
+        Convert(app);
+        QVERIFY(WaitConverting(app, 0));
+        QCOMPARE(Held(), QStringList{kOneFileLock});
+
+        if (end == QStringLiteral("stop")) {
+            app.World.QuestionAnswers.enqueue(true);
+            Trigger(app.Main(), "stopAction");
+        } else if (end == QStringLiteral("close")) {
+            app.Main().close();
+            QCOMPARE(Held(), QStringList());
+            return;
+        }
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), end == QStringLiteral("stop") ? JobStatus::Stopped : JobStatus::Done);
+        QCOMPARE(Held(), QStringList());
+        QVERIFY(!app.Main().ActivityLog().Lines().join('\n').contains(QStringLiteral("无法阻止系统休眠")));
+    }
+
+    void goneWithAKilledProcess()
+    {
+        QProcess holder;
+        holder.start(QStringLiteral(SLEEP_LOCK_HOLDER), {m_bus->Address});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        QCOMPARE(Held(), QStringList{kOneFileLock});
+        holder.kill();  // SIGKILL: nothing of the program runs any more
+        QVERIFY(holder.waitForFinished());
+        QCOMPARE(Held(), QStringList());
+    }
+
+    void withoutLogindTheRunGoesOn()
+    {
+        PrivateBus bare;  // a bus on which nothing answers for logind
+        QVERIFY(!bare.Address.isEmpty());
+        TAppFixture app;
+        app.World.SleepBusAddress = bare.Address;
+        SetAfterAll(app);
+        AddOne(app, Fixture("small.mp4"), 200);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), JobStatus::Done);
+        int lines = 0;
+        for (const QString& line : app.Main().ActivityLog().Lines())
+            lines += line.startsWith(QStringLiteral("***无法阻止系统休眠: "));
+        QCOMPARE(lines, 1);
+    }
+
+private:
+    // The locks the stand-in counts as held.
+    QStringList Held()
+    {
+        QDBusInterface manager(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                               QStringLiteral("org.freedesktop.login1.Manager"),
+                               QDBusConnection::connectToBus(m_bus->Address, QStringLiteral("observer")));
+        const QDBusReply<QStringList> reply = manager.call(QStringLiteral("HeldInhibitors"));
+        if (!reply.isValid())
+            qFatal("stand-in logind: %s", qPrintable(reply.error().message()));
+        return reply.value();
+    }
+
+    // "无任何操作" after the run, so that no folder is opened.
+    static void SetAfterAll(TAppFixture& app) { Control<QComboBox>(app.Main(), "afterAllCombo")->setCurrentIndex(0); }
+
+    std::unique_ptr<TMainThreadPump> m_pump;
+    std::unique_ptr<PrivateBus> m_bus;
+    QProcess m_logind;
+};
+
+QTEST_MAIN(SleepLockTest)
+#include "SleepLockTest.moc"
