@@ -2,6 +2,7 @@
 #include "app/AppWindows.h"
 #include "app/DesktopWorld.h"
 #include "app/MainThreadPump.h"
+#include "app/PreviewWindow.h"
 #include "profiles/SettingsFile.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
     vantrel::TMainThreadPump pump;
+    vantrel::InstallQtPreviewWindows();
     vantrel::TDesktopWorld world;
     vantrel::TAppWindows windows = vantrel::CreateAppWindows(world, vantrel::TAppPlaces::Installed());
     windows.Main->show();
