@@ -49,6 +49,8 @@ void TPictureButton::mouseMoveEvent(QMouseEvent* event)
 {
     SetHighlighted(true);
     QAbstractButton::mouseMoveEvent(event);
+    // Kept here: passed on, the strip under the button would put the normal picture back.
+    event->accept();
 }
 
 TButtonStrip::TButtonStrip(QWidget* parent) : QWidget(parent)

@@ -27,6 +27,23 @@ bool WaitPictureShown(TForm1& window, int ms = 15000)
         ms);
 }
 
+// Waits until the paused player's picture stays the same for a while (just after opening, the
+// picture in the queue's read slot still moves on once the first one is on the screen).
+bool WaitPictureSettled(TForm1& window)
+{
+    if (!WaitPictureShown(window))
+        return false;
+    int64_t before = -2, now = -1;
+    return WaitFor(
+        [&] {
+            before = now;
+            QTest::qWait(300);
+            window.Player().CurrentFrame(now);
+            return now == before;
+        },
+        15000);
+}
+
 QStringList FilesIn(const std::string& folder)
 {
     return QDir(Q(folder)).entryList(QDir::Files, QDir::Name);
@@ -53,6 +70,13 @@ double KeyPictureAtOrBefore(const std::string& path, double seconds)
             best = std::max(best, time);
     }
     return best;
+}
+
+// A mouse move with no button pressed, as the widget under the mouse receives it.
+void MoveMouseOver(QWidget* widget, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 }  // namespace
@@ -200,7 +224,7 @@ private slots:
         TIniFile(app.SettingsPath).WriteString("SnapShot", "Dir", folder);
         TIniFile(app.SettingsPath).WriteString("SnapShot", "Picture", value.toStdString());
         AddOne(app, Fixture("small.mp4"), kMp3);
-        QVERIFY(WaitPictureShown(window));
+        QVERIFY(WaitPictureSettled(window));
         int64_t pts = 0;
         const QImage shown = ToImage(*window.Player().CurrentFrame(pts));
         QTest::mouseClick(Control<TPictureButton>(window, "snapshotButton"), Qt::LeftButton);
@@ -250,6 +274,29 @@ private slots:
         QTest::mouseClick(Control<TPictureButton>(window, "snapshotButton"), Qt::LeftButton);
         QVERIFY(FilesIn(folder).isEmpty());
         QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("before"));
+    }
+
+    void buttonsLightUpUnderTheMouse()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* strip = Control<QWidget>(window, "playerButtons");
+        QStringList names;
+        for (const char* name : {"playButton", "pauseButton", "stopButton", "soundButton", "snapshotButton",
+                                 "snapshotSettingsButton"})
+            names << QString::fromLatin1(name);
+        for (const QString& name : names) {
+            auto* button = Control<TPictureButton>(window, name.toLatin1().constData());
+            const QImage normal = button->grab().toImage();
+            MoveMouseOver(button, button->rect().center());
+            QVERIFY2(WaitFor([&] { return button->Highlighted(); }, 2000), qPrintable(name));
+            QVERIFY2(button->grab().toImage() != normal, qPrintable(name));
+            // Over the strip between the buttons every button is normal again.
+            MoveMouseOver(strip, QPoint(strip->width() / 2, 2));
+            QVERIFY2(WaitFor([&] { return !button->Highlighted(); }, 2000), qPrintable(name));
+            QCOMPARE(button->grab().toImage(), normal);
+        }
     }
 
     void snapshotMenu()
