@@ -134,7 +134,9 @@ void TForm1::LoadPreview()
     m_player.SetOnHook({});
     if (!m_player.MediaLibrariesLoaded() && !m_player.LoadMediaLibraries(ProgramFolder() + "/LibAV"))
         return;
-    if (m_player.State() != psPause && m_player.FileOpened()) {
+    // The state event of a pause reaches the window later than the pause itself: whether the
+    // file is held is asked of the player directly.
+    if (m_player.FileOpened() && !m_player.Paused()) {
         m_player.Pause();
         // Lets the playing threads settle on the pause; the main-thread queue is served meanwhile.
         QElapsedTimer waited;
