@@ -11,6 +11,7 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
+#include "app/SdlVideoHold.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
 #include "media/FFmpegLogger.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,8 @@ private:
     QWidget* BuildPlayerButtons(QWidget* parent);
     QMenu* BuildSnapshotMenu();
     void LoadPreview();
+    // Opens the preview file paused in the video panel; a failure goes to the activity log.
+    void OpenPreview();
     void ClosePreview();
     void PreviewFileOpened(int64_t duration);
     void TrackBarPressed();
@@ -238,7 +242,9 @@ private:
     std::array<QAction*, 4> m_snapshotTypeActions{};
     TSnapshotSound* m_snapshotSound = nullptr;
 
-    // The preview player (FFPlayer2); closed in the destructor, before the panel it draws into goes.
+    // The preview player (FFPlayer2); closed in the destructor, before the panel it draws into
+    // goes. SDL's video part is held from before the player exists until after it has gone.
+    std::unique_ptr<TSdlVideoHold> m_sdlVideo;
     TFFPlayer m_player;
 
     // Declared last: destroyed first, while everything its notifications touch still exists.

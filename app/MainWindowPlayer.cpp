@@ -67,6 +67,8 @@ QWidget* TForm1::BuildPreviewArea()
     layout->addStretch(1);
 
     m_snapshotMenu = BuildSnapshotMenu();
+    if (HasX11Windows())
+        m_sdlVideo = std::make_unique<TSdlVideoHold>();
     m_snapshotSound = new TSnapshotSound(m_places.ProgramFolder, this);
     return area;
 }
@@ -144,12 +146,16 @@ void TForm1::LoadPreview()
         while (waited.elapsed() < 50)
             CheckSynchronize(std::chrono::milliseconds(5));
     }
+    OpenPreview();
+}
+
+void TForm1::OpenPreview()
+{
     // Open closes the file before and waits for its threads, so quick selections never stack players.
     const bool withPicture = HasX11Windows();
     m_player.SetDisableDisplay(!withPicture);
     m_videoPanel->ShowScreen(withPicture);
-    const uintptr_t screen = withPicture ? m_videoPanel->ScreenHandle() : 0;
-    if (!m_player.Open(m_previewFile.toStdString(), screen, true)) {
+    if (!m_player.Open(m_previewFile.toStdString(), withPicture ? m_videoPanel->ScreenHandle() : 0, true)) {
         m_videoPanel->ShowScreen(false);
         m_log.Append(QString::fromStdString(m_player.LastErrorText()));
     }
@@ -219,13 +225,7 @@ void TForm1::StopPreview()
     if (SelectedRow() < 0)
         return;
     m_player.Close(true);
-    const bool withPicture = HasX11Windows();
-    m_player.SetDisableDisplay(!withPicture);
-    m_videoPanel->ShowScreen(withPicture);
-    if (!m_player.Open(m_previewFile.toStdString(), withPicture ? m_videoPanel->ScreenHandle() : 0, true)) {
-        m_videoPanel->ShowScreen(false);
-        m_log.Append(QString::fromStdString(m_player.LastErrorText()));
-    }
+    OpenPreview();
 }
 
 void TForm1::ToggleMute()

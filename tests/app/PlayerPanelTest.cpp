@@ -183,6 +183,32 @@ private slots:
         QCOMPARE(sound->grab().toImage(), soundPicture);
     }
 
+    void clickBesideTheRowsAndRemovingClosePlayer()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, Fixture("small.mp4"), kMp3);
+        QVERIFY(WaitPictureShown(window));
+        QWidget* panel = window.VideoPanel();
+        auto panelOnScreen = [&] {
+            const QPoint at = panel->mapToGlobal(QPoint(0, 0));
+            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 313, 190).toImage();
+        };
+        QVERIFY(WaitFor([&] { return MeanLevel(panelOnScreen(), QRect(0, 0, 313, 190)) > 20; }, 10000));
+
+        QWidget* list = window.JobList()->viewport();
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() / 2, list->height() - 5));
+        QVERIFY(!window.Player().FileOpened());
+        QVERIFY(WaitFor([&] { return MeanLevel(panelOnScreen(), QRect(0, 0, 313, 190)) < 1; }, 5000));
+
+        ClickRow(window, 0);
+        QVERIFY(WaitPictureShown(window));
+        Click(window, "removeButton");
+        QCOMPARE(window.Jobs().Rows(), 0);
+        QVERIFY(!window.Player().FileOpened());
+        QVERIFY(WaitFor([&] { return MeanLevel(panelOnScreen(), QRect(0, 0, 313, 190)) < 1; }, 5000));
+    }
+
     void snapshotsAreNumberedAndTheirFolderRecreated()
     {
         TAppFixture app;
