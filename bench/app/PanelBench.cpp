@@ -54,10 +54,17 @@ public:
     qint64 MonotonicMs() override { return 0; }
 };
 
-void WaitUntil(const std::function<bool()>& condition)
+// False when the condition still does not hold after `limitMs`.
+bool WaitUntil(const std::function<bool()>& condition, qint64 limitMs = 60000)
 {
-    while (!condition())
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > limitMs)
+            return false;
         QApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return true;
 }
 
 void WhenVisible(QWidget* window, std::function<void()> step)
@@ -146,13 +153,17 @@ public:
         Add(file);
         for (int run = 0; run < runs; ++run) {
             Select(0);  // the blue video
-            WaitUntil([&] { return !ShowsTestPicture(Panel()); });
+            if (!WaitUntil([&] { return !ShowsTestPicture(Panel()); }, 10000))
+                std::fprintf(stderr, "run %d: the blue video's picture did not replace the test picture\n", run);
             QApplication::processEvents();
             QElapsedTimer clock;
             clock.start();
             Select(1);
             const double selected = clock.nsecsElapsed() / 1e6;
-            WaitUntil([&] { return ShowsTestPicture(Panel()); });
+            if (!WaitUntil([&] { return ShowsTestPicture(Panel()); }, 10000)) {
+                std::fprintf(stderr, "run %d: no picture in the panel within 10 s\n", run);
+                continue;
+            }
             std::printf("%.1f %.1f\n", clock.nsecsElapsed() / 1e6, selected);
             std::fflush(stdout);
         }
