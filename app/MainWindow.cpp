@@ -36,10 +36,6 @@
 namespace vantrel {
 namespace {
 
-// The preview area: the player's picture panel and, under it, its track bar and buttons.
-constexpr QSize kVideoPanelSize(313, 190);
-constexpr int kPlayerControlsHeight = 64;
-
 constexpr int kAfterAllDefault = 2;  // "打开文件夹查看转换的文件"
 constexpr int kCpuUseDefault = 3;    // "正常转换"
 constexpr int kJobsDefault = 0;      // "1个文件"
@@ -64,6 +60,11 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     m_queueEstimate->setObjectName(QStringLiteral("queueEstimate"));
     statusBar()->addPermanentWidget(m_queueEstimate);
 
+    // The player tells the window only that a file has opened (the track bar follows nothing else).
+    m_player.SetOnFileOpen([this](TCustomPlayer*, int64_t duration, int, int, int&, int&) {
+        PreviewFileOpened(duration);
+    });
+
     // Notifications: progress in the UI thread through the call queue; terminate notifications
     // and log lines, which other threads deliver, posted to it.
     m_component.SetTriggerEventInMainThread(true);
@@ -87,6 +88,7 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     m_jobs.Clear();
     ReadOutputFolder();
     SetDefaults();
+    ReadSnapshotType();
     m_suppressPreview = false;
 
     SetAvailability({.Add = true, .Remove = false, .Clear = false, .Convert = false, .Pause = false,
@@ -97,6 +99,8 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
 TForm1::~TForm1()
 {
     StopForClose();
+    m_player.SetOnFileOpen({});
+    m_player.Close(true);
     m_mailbox->Close();
 }
 
@@ -200,9 +204,10 @@ void TForm1::BuildCentralArea()
 {
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
+    // The player panel stands left of the job list.
+    columns->addWidget(BuildPreviewArea(), 0, Qt::AlignTop);
     auto* left = new QVBoxLayout;
     columns->addLayout(left, 1);
-    columns->addWidget(BuildPreviewArea(), 0, Qt::AlignTop);
 
     m_jobList = new QTableView(central);
     m_jobList->setObjectName(QStringLiteral("jobList"));
@@ -225,8 +230,12 @@ void TForm1::BuildCentralArea()
         listWidth += TJobListModel::ColumnWidth(column);
     }
     m_jobList->setMinimumWidth(listWidth + m_jobList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    connect(m_jobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RowSelected(); });
-    connect(m_jobList, &QTableView::clicked, this, [this] { RowSelected(); });
+    connect(m_jobList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RowSelected(); });
+    connect(m_jobList, &QTableView::clicked, this, [this] {
+        if (!m_previewLoadedByPress)
+            RowSelected();
+    });
+    m_jobList->viewport()->installEventFilter(this);
     connect(m_jobList, &QTableView::doubleClicked, this, &TForm1::ShowInformation);
     left->addWidget(m_jobList, 1);
     new TFileDropFilter(
@@ -310,28 +319,6 @@ void TForm1::BuildCentralArea()
     left->addLayout(runRow);
 
     setCentralWidget(central);
-}
-
-QWidget* TForm1::BuildPreviewArea()
-{
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("previewArea"));
-    auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_videoPanel = new QFrame(area);
-    m_videoPanel->setObjectName(QStringLiteral("videoPanel"));
-    m_videoPanel->setFixedSize(kVideoPanelSize);
-    m_videoPanel->setAutoFillBackground(true);
-    QPalette black = m_videoPanel->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    m_videoPanel->setPalette(black);
-    layout->addWidget(m_videoPanel);
-    // The player's track bar and its six picture buttons go here.
-    auto* controls = new QWidget(area);
-    controls->setObjectName(QStringLiteral("playerControls"));
-    controls->setFixedSize(kVideoPanelSize.width(), kPlayerControlsHeight);
-    layout->addWidget(controls);
-    return area;
 }
 
 void TForm1::ReadOutputFolder()
@@ -458,8 +445,9 @@ void TForm1::SetRemoveAvailable(bool available)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks: the run is stopped and waited for, and the window goes.
+    // Closing never asks: the run is stopped and waited for, the player closed, and the window goes.
     StopForClose();
+    m_player.Close(true);
     event->accept();
 }
 

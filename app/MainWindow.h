@@ -1,5 +1,5 @@
-// TForm1: the main window: toolbar, job list, output folder and after-all choices, the preview
-// area, and the conversion run over the job list.
+// TForm1: the main window: toolbar, job list, output folder and after-all choices, the player
+// panel with its snapshots, and the conversion run over the job list.
 //
 // The window owns the conversion component and the pending OutputSettings that the format chooser
 // (TForm7) and the settings dialog (TForm8) fill while a file is added. Everything it does runs in
@@ -11,12 +11,13 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
-#include "conversion/QueueEstimate.h"
+#include "app/SdlVideoHold.h"
 #include "app/SleepLock.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
 #include "conversion/OutputCheck.h"
 #include "media/FFmpegLogger.h"
+#include "player/FFPlay.h"
 #include "profiles/EngineOptions.h"
 #include "profiles/OutputNaming.h"
 #include "profiles/OutputSettings.h"
@@ -24,10 +25,13 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QAction;
+class QMenu;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +47,10 @@ class TForm7;
 class TForm8;
 class TForm9;
 class TTwinButton;
+class TPictureButton;
+class TSnapshotSound;
+class TTrackBar;
+class TVideoPanel;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -71,6 +79,12 @@ public:
     const QString& PreviewFile() const { return m_previewFile; }
     bool Paused() const { return m_paused; }
     bool Stopped() const { return m_stopped; }
+
+    // The player panel.
+    TFFPlayer& Player() { return m_player; }
+    TVideoPanel* VideoPanel() const { return m_videoPanel; }
+    TTrackBar* TrackBar() const { return m_trackBar; }
+    QMenu* SnapshotMenu() const { return m_snapshotMenu; }
 
 public slots:
     void AddOneFile();
@@ -101,8 +115,19 @@ public slots:
     void ShowUpdateDialog();
     void ShowAboutBox();
 
+    // The player panel's buttons and the snapshot menu.
+    void PlayPreview();
+    void PausePreview();
+    void StopPreview();
+    void ToggleMute();
+    void TakeSnapshot();
+    void ShowSnapshotMenu();
+    void OpenSnapshotFolder();
+    void SetSnapshotFolder();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Start-up and layout (MainWindow.cpp).
@@ -130,6 +155,25 @@ private:
     void MoveSelected(int step);
     void OpenInformationDialog(const QString& source);
     void LogBlock(const QString& line);
+
+    // The player panel (MainWindowPlayer.cpp).
+    QWidget* BuildPlayerButtons(QWidget* parent);
+    QMenu* BuildSnapshotMenu();
+    void LoadPreview();
+    // Opens the preview file paused in the video panel; a failure goes to the activity log.
+    void OpenPreview();
+    void ClosePreview();
+    void PreviewFileOpened(int64_t duration);
+    void TrackBarPressed();
+    void TrackBarReleased();
+    void ShowSoundPictures();
+    void ReadSnapshotType();
+    void ChooseSnapshotType(int entry);
+    void TickSnapshotType(const std::string& value);
+    // The snapshot folder as a snapshot uses it (created, and written when it was missing);
+    // empty after a settings-file error, which has been shown.
+    std::string SnapshotFolder();
+    void ShowSettingsError(const std::exception& error);
 
     // The run (MainWindowRun.cpp).
     void StartRun();
@@ -175,6 +219,10 @@ private:
     bool m_running = false;
     bool m_closing = false;
     bool m_suppressPreview = false;
+    // A mouse press in the list that changed the row has loaded the preview; its click does not again.
+    bool m_listPressed = false;
+    bool m_previewLoadedByPress = false;
+    int64_t m_previewDuration = 0;  // of the file last opened in the player, microseconds
     TActivityLog m_log;
     TJobListModel m_jobs;
     std::vector<int> m_taskRows;  // the row of each task of the current run
@@ -207,8 +255,23 @@ private:
     // Set to their defaults at every start; available as the other run settings are.
     QComboBox* m_cpuUseCombo = nullptr;
     QComboBox* m_jobsCombo = nullptr;
-    QWidget* m_videoPanel = nullptr;
     QLabel* m_queueEstimate = nullptr;  // in the status bar
+    TVideoPanel* m_videoPanel = nullptr;
+    TTrackBar* m_trackBar = nullptr;
+    TPictureButton* m_playButton = nullptr;
+    TPictureButton* m_pauseButton = nullptr;
+    TPictureButton* m_stopButton = nullptr;
+    TPictureButton* m_soundButton = nullptr;
+    TPictureButton* m_snapshotButton = nullptr;
+    TPictureButton* m_snapshotSettingsButton = nullptr;
+    QMenu* m_snapshotMenu = nullptr;
+    std::array<QAction*, 4> m_snapshotTypeActions{};
+    TSnapshotSound* m_snapshotSound = nullptr;
+
+    // The preview player (FFPlayer2); closed in the destructor, before the panel it draws into
+    // goes. SDL's video part is held from before the player exists until after it has gone.
+    std::unique_ptr<TSdlVideoHold> m_sdlVideo;
+    TFFPlayer m_player;
 
     // Declared last: destroyed first, while everything its notifications touch still exists.
     TFFmpegVCL m_component;

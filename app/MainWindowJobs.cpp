@@ -12,6 +12,7 @@
 #include "conversion/JoinCheck.h"
 #include "conversion/RecordingDate.h"
 #include "profiles/EngineOptions.h"
+#include "ui/TrackBar.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -211,6 +212,7 @@ void TForm1::RemoveSelected()
         return;
     }
     m_suppressPreview = true;
+    m_player.Close(true);
     // The tasks made while adding are still held only while every row has its own.
     if (m_jobs.Row(row).Status == JobStatus::Ready && m_component.TaskCount() >= m_jobs.Rows())
         m_component.RemoveTask(row);
@@ -223,14 +225,14 @@ void TForm1::RemoveSelected()
     SetAvailability({.Add = true, .Remove = false, .Clear = rowsLeft || m_jobs.Full(), .Convert = rowsLeft,
                      .Pause = false, .Stop = false, .Move = rowsLeft, .Settings = true});
     m_suppressPreview = false;
-    m_videoPanel->update();
+    ClosePreview();
 }
 
 void TForm1::ClearList()
 {
     m_outputSettings.Reset();
     m_component.ClearTasks();
-    m_videoPanel->update();
+    ClosePreview();
     m_jobs.Clear();
     SetAvailability({.Add = true, .Remove = false, .Clear = false, .Convert = false, .Pause = false, .Stop = false,
                      .Move = false, .Settings = true});
@@ -281,8 +283,13 @@ void TForm1::RowSelected()
         return;
     if (!Converting())
         SetRemoveAvailable(true);
-    // The player panel will open the file here unless m_suppressPreview is set.
+    m_trackBar->setValue(0);
     m_previewFile = m_jobs.Row(row).Source;
+    if (m_suppressPreview)
+        return;
+    LoadPreview();
+    if (m_listPressed)
+        m_previewLoadedByPress = true;
 }
 
 void TForm1::JoinSelected()

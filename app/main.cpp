@@ -5,6 +5,7 @@
 #include "app/DesktopWorld.h"
 #include "app/DroppedFiles.h"
 #include "app/MainThreadPump.h"
+#include "app/PreviewWindow.h"
 #include "app/ProgramInfo.h"
 #include "profiles/SettingsFile.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
     vantrel::TMainThreadPump pump;
+    vantrel::InstallQtPreviewWindows();
     vantrel::TDesktopWorld world;
     vantrel::TAppWindows windows = vantrel::CreateAppWindows(world, vantrel::TAppPlaces::Installed());
     windows.Main->show();
