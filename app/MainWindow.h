@@ -16,6 +16,7 @@
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
 #include "conversion/OutputCheck.h"
+#include "conversion/QueueEstimate.h"
 #include "media/FFmpegLogger.h"
 #include "player/FFPlay.h"
 #include "profiles/EngineOptions.h"
