@@ -148,6 +148,8 @@ private:
     // Probes, creates the task and its output and appends the row; the outcome of one file.
     enum class AddOutcome { Added, Skipped, BatchEnds };
     AddOutcome AddFile(const std::string& source, AddMode mode);
+    // True, with a message and a log line, for a path that is there but is no regular file.
+    bool RefusedAsNoRegularFile(const QString& path);
     // Runs the chooser once for the batch and adds `files` in row order.
     void AddBatch(const QStringList& files);
     void RowSelected();

@@ -11,6 +11,7 @@
 #include "base/ProgramFolder.h"
 #include "conversion/JoinCheck.h"
 #include "conversion/RecordingDate.h"
+#include "media/SourceFileCheck.h"
 #include "profiles/EngineOptions.h"
 #include "ui/TrackBar.h"
 
@@ -40,6 +41,19 @@ bool IsExistingFile(const QString& path)
 }
 
 }  // namespace
+
+bool TForm1::RefusedAsNoRegularFile(const QString& path)
+{
+    // A folder, FIFO or device is never opened: a conversion would block on it or read it
+    // without end. A missing file keeps its own rule (the add or the batch ends quietly).
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isFile())
+        return false;
+    LogBlock(QStringLiteral("***文件打开失败 ") + QString::fromStdString(SourceFileProblem(path.toStdString())));
+    m_world.ShowMessage(this, QStringLiteral("无法识别的音频或视频文件！") + path, kPrompt,
+                        TOutsideWorld::Icon::Information);
+    return true;
+}
 
 bool TForm1::EnsureMediaLibraries()
 {
@@ -83,7 +97,7 @@ void TForm1::AddOneFile()
     if (!EnsureMediaLibraries() || TableFull())
         return;
     const QString file = m_world.OpenFile(this, kOpenCaption, OpenDialogFilters());
-    if (!IsExistingFile(file))
+    if (RefusedAsNoRegularFile(file) || !IsExistingFile(file))
         return;
     m_outputSettings.SourceFile = file.toStdString();
     const bool chosen = m_dialogs.Chooser->RunModal();
@@ -136,6 +150,8 @@ void TForm1::AddBatch(const QStringList& files)
     // In row order; a missing file or one the component refuses ends the batch, and its rows
     // keep their empty numbers until the next renumbering.
     for (const QString& file : files) {
+        if (RefusedAsNoRegularFile(file))
+            continue;
         if (!IsExistingFile(file))
             return;
         if (AddFile(file.toStdString(), AddMode::Batch) == AddOutcome::BatchEnds)

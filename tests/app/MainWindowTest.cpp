@@ -8,11 +8,14 @@
 
 #include "base/ProgramFolder.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+
+#include <sys/stat.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -468,6 +471,21 @@ private slots:
         });
         QVERIFY(refused != log.end());
         QVERIFY(refused->size() > QStringLiteral("***文件打开失败 ").size());
+
+        // A folder or a FIFO is refused in the same words, and never opened.
+        const std::string fifo = app.Dir / "pipe.mts";
+        QCOMPARE(mkfifo(fifo.c_str(), 0644), 0);
+        const std::string folder = app.Dir / "folder.mts";
+        QVERIFY(QDir().mkpath(Q(folder)));
+        for (const auto& [path, words] : {std::pair{fifo, std::string(" is not a regular file")},
+                                          std::pair{folder, std::string(" is a directory")}}) {
+            app.World.Messages.clear();
+            AddOne(app, path, 501);
+            QCOMPARE(app.Main().Jobs().Rows(), 0);
+            QCOMPARE(app.World.Messages.size(), 1);
+            QCOMPARE(app.World.Messages[0].Text, QStringLiteral("无法识别的音频或视频文件！") + Q(path));
+            QCOMPARE(app.Main().ActivityLog().Lines().count(QStringLiteral("***文件打开失败 ") + Q(path + words)), 1);
+        }
 
         Trigger(app.Main(), "activityLogAction");
         auto* logWindow = app.Main().findChild<TActivityLogWindow*>();

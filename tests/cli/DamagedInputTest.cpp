@@ -171,7 +171,16 @@ TEST(DamagedInput, DamagedTimestampsMakeNoLongerOutputThanTheFfmpegCli)
 
         for (const Conversion& c : conversions) {
             SCOPED_TRACE(std::string(file) + " through " + c.tool);
-            ASSERT_EQ(c.run.status, 0) << c.run.output;
+            // At a constant frame rate the pictures whose times stepped back 2 s are dropped,
+            // as the ffmpeg CLI drops them, so back.flv's MPEG-4 pictures end 2 s before its
+            // sound: vantrel-cli's output check says so and counts the file as failed.
+            if (c.tool == "vantrel-cli" && std::string(file) == "back.flv") {
+                EXPECT_EQ(c.run.status, 1);
+                EXPECT_EQ(Occurrences(c.run.output, "output check: the output's last second does not decode"), 1)
+                    << c.run.output;
+            } else {
+                ASSERT_EQ(c.run.status, 0) << c.run.output;
+            }
             const double ours = Length(c.ours);
             // The ffmpeg CLI fails on some (a picture 10000 s away is too far for MPEG-4 in
             // AVI); where it converts in time, its output's length is the bound.
