@@ -20,9 +20,15 @@ build="$root/build-fuzz"
 fixtures="$build/fixtures"
 
 "$root/scripts/install-deps.sh"
-CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$build" -G Ninja -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target "${targets[@]/#/fuzz_}" >/dev/null
+mkdir -p "$build"
+# The build's messages are kept, and shown when it fails.
+if ! { CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$build" -G Ninja -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF \
+         -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$build" --target "${targets[@]/#/fuzz_}"; } >"$build/build.log" 2>&1; then
+  tail -n 30 "$build/build.log" >&2
+  echo "bench/fuzz.sh: the fuzz targets did not build (all of it in $build/build.log)" >&2
+  exit 1
+fi
 "$root/tests/fixtures/make_fixtures.sh" "$fixtures"
 
 # Seeds per kind of target, made once.

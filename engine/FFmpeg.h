@@ -227,8 +227,9 @@ private:
     void EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, bool draining);
 
     // Video path (VideoOutput.cpp)
-    bool ConfigureFilters(TInputStream& ist, TOutputStream& ost);
-    void SetUpDeinterlacer(TInputStream& ist);
+    // The output's filter graph, for the decoder's pictures, or made again for `picture`.
+    bool ConfigureFilters(TInputStream& ist, TOutputStream& ost, const AVFrame* picture = nullptr);
+    void SetUpDeinterlacer(TInputStream& ist, const AVFrame& picture);
     void PreprocessPicture(TInputStream& ist, AVFramePtr& picture);
     AVFrame* ScalePicture(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
     void DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVFrame* picture);

@@ -150,7 +150,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
             m_opt.frameWidth = decoder->width;
             double aspect = stream->sample_aspect_ratio.num ? av_q2d(stream->sample_aspect_ratio)
                                                             : av_q2d(decoder->sample_aspect_ratio);
-            if (decoder->width * decoder->height != 0)
+            if (decoder->width > 0 && decoder->height > 0)  // damaged headers may give any value
                 aspect = aspect != 0 ? aspect * decoder->width / decoder->height
                                      : static_cast<double>(decoder->width) / decoder->height;
             else if (aspect == 0)

@@ -96,7 +96,7 @@ bool ServedByEngineAmrNb(const std::string& name)
 
 AVRational SampleAspect(float frameAspect, int width, int height)
 {
-    const double ratio = width * height != 0 ? frameAspect * height / static_cast<double>(width) : frameAspect * 3.0 / 4.0;
+    const double ratio = width > 0 && height > 0 ? frameAspect * height / static_cast<double>(width) : frameAspect * 3.0 / 4.0;
     return av_d2q(ratio, 255);
 }
 

@@ -126,6 +126,8 @@ void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
             DoVideoOut(run, ost, ist, frame.get());
         } else {
             VideoFilterGraph& filters = ost.filters;
+            if (!filters.MadeFor(*frame) && !ConfigureFilters(ist, ost, frame.get()))
+                throw FFmpegException("Error while filtering video");
             AVFramePtr input = MakeFrame();
             av_frame_ref(input.get(), frame.get());
             input->pts = ist.pts;

@@ -113,11 +113,25 @@ struct TMetaDataMap {
     int inFile = 0;
 };
 
+// A picture's size, pixel format and sample aspect, as a filter graph's source takes them.
+struct TPictureShape {
+    int width = 0, height = 0, format = -1;
+    AVRational sampleAspect{0, 1};
+    static TPictureShape Of(const AVCodecContext& decoder);
+    static TPictureShape Of(const AVFrame& picture);
+};
+
 // The libavfilter graph that filters pictures on their way (source -> ... -> sink).
 struct VideoFilterGraph {
     AVFilterGraphPtr graph;
     AVFilterContext* source = nullptr;  // owned by graph
     AVFilterContext* sink = nullptr;    // owned by graph
+    // The pictures the graph was made for: one of another size or format needs a new graph.
+    int width = 0, height = 0, format = -1;
+    bool MadeFor(const AVFrame& picture) const
+    {
+        return picture.width == width && picture.height == height && picture.format == format;
+    }
 };
 
 struct TInputFile {

@@ -31,12 +31,17 @@ std::string BufferSourceArgs(int width, int height, int format, AVRational sampl
                   sampleAspect.num, sampleAspect.den);
 }
 
-// Creates source and sink in an empty graph; the caller links what lies between.
-bool CreateEnds(VideoFilterGraph& filters, const std::string& sourceArgs, AVPixelFormat sinkFormat)
+// Creates source and sink in an empty graph for pictures of `input`'s size and format; the
+// caller links what lies between.
+bool CreateEnds(VideoFilterGraph& filters, const TPictureShape& input, AVPixelFormat sinkFormat)
 {
     filters.graph.reset(avfilter_graph_alloc());
     if (!filters.graph)
         return false;
+    filters.width = input.width;
+    filters.height = input.height;
+    filters.format = input.format;
+    const std::string sourceArgs = BufferSourceArgs(input.width, input.height, input.format, input.sampleAspect);
     if (avfilter_graph_create_filter(&filters.source, avfilter_get_by_name("buffer"), "src", sourceArgs.c_str(),
                                      nullptr, filters.graph.get()) < 0)
         return false;
@@ -65,19 +70,29 @@ AVFilterContext* Append(AVFilterGraph* graph, AVFilterContext* last, const char*
 
 }  // namespace
 
-bool TCustomFFmpeg::ConfigureFilters(TInputStream& ist, TOutputStream& ost)
+TPictureShape TPictureShape::Of(const AVCodecContext& decoder)
 {
-    const AVCodecContext* decoder = ist.decoder;
+    return {decoder.width, decoder.height, decoder.pix_fmt, decoder.sample_aspect_ratio};
+}
+
+TPictureShape TPictureShape::Of(const AVFrame& picture)
+{
+    return {picture.width, picture.height, picture.format, picture.sample_aspect_ratio};
+}
+
+bool TCustomFFmpeg::ConfigureFilters(TInputStream& ist, TOutputStream& ost, const AVFrame* picture)
+{
+    // Made again for a picture of another size or format, the graph ends at the size the
+    // encoder was opened with.
+    const TPictureShape input = picture ? TPictureShape::Of(*picture) : TPictureShape::Of(*ist.decoder);
     AVCodecContext* encoder = ost.codec;
     VideoFilterGraph& filters = ost.filters;
-    if (!CreateEnds(filters, BufferSourceArgs(decoder->width, decoder->height, decoder->pix_fmt,
-                                              decoder->sample_aspect_ratio),
-                    encoder->pix_fmt))
+    if (!CreateEnds(filters, input, encoder->pix_fmt))
         return false;
     AVFilterGraph* graph = filters.graph.get();
     AVFilterContext* last = filters.source;
-    const int croppedWidth = decoder->width - m_opt.frameLeftBand - m_opt.frameRightBand;
-    const int croppedHeight = decoder->height - m_opt.frameTopBand - m_opt.frameBottomBand;
+    const int croppedWidth = input.width - m_opt.frameLeftBand - m_opt.frameRightBand;
+    const int croppedHeight = input.height - m_opt.frameTopBand - m_opt.frameBottomBand;
     if (ost.videoCrop) {
         last = Append(graph, last, "crop", "crop",
                       Format("w=%d:h=%d:x=%d:y=%d", croppedWidth, croppedHeight, m_opt.frameLeftBand, m_opt.frameTopBand));
@@ -119,21 +134,21 @@ bool TCustomFFmpeg::ConfigureFilters(TInputStream& ist, TOutputStream& ost)
     }
     if (avfilter_graph_config(graph, nullptr) < 0)
         return false;
+    if (picture)
+        return encoder->width == av_buffersink_get_w(filters.sink) &&
+               encoder->height == av_buffersink_get_h(filters.sink);
     encoder->width = av_buffersink_get_w(filters.sink);
     encoder->height = av_buffersink_get_h(filters.sink);
     return true;
 }
 
-void TCustomFFmpeg::SetUpDeinterlacer(TInputStream& ist)
+void TCustomFFmpeg::SetUpDeinterlacer(TInputStream& ist, const AVFrame& picture)
 {
-    const AVCodecContext* decoder = ist.decoder;
     VideoFilterGraph& filters = ist.deinterlacer;
     // The classic (-1 4 2 4 -1) field filter works on one picture at a time, so every
     // picture comes out at once; kernel deinterlacing is the fall-back.
     const bool havePostProcessing = avfilter_get_by_name("pp") != nullptr;
-    if (!CreateEnds(filters, BufferSourceArgs(decoder->width, decoder->height, decoder->pix_fmt,
-                                              decoder->sample_aspect_ratio),
-                    AV_PIX_FMT_NONE) ||
+    if (!CreateEnds(filters, TPictureShape::Of(picture), AV_PIX_FMT_NONE) ||
         !Append(filters.graph.get(), filters.source, havePostProcessing ? "pp" : "kerndeint", "deinterlace",
                 havePostProcessing ? "fd" : "") ||
         avfilter_link(filters.graph->filters[filters.graph->nb_filters - 1], 0, filters.sink, 0) < 0 ||
@@ -146,8 +161,8 @@ void TCustomFFmpeg::PreprocessPicture(TInputStream& ist, AVFramePtr& picture)
 {
     ++m_frameCounter;
     if (m_opt.doDeinterlace) {
-        if (!ist.deinterlacer.graph)
-            SetUpDeinterlacer(ist);
+        if (!ist.deinterlacer.graph || !ist.deinterlacer.MadeFor(*picture))
+            SetUpDeinterlacer(ist, *picture);
         AVFramePtr deinterlaced = MakeFrame();
         if (!ist.deinterlacer.graph ||
             av_buffersrc_add_frame_flags(ist.deinterlacer.source, picture.get(), AV_BUFFERSRC_FLAG_KEEP_REF) < 0 ||
