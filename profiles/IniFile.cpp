@@ -206,8 +206,12 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
         }
     }
     if (!done) {
-        if (!lines.empty() && (lines.back().End.empty() || lines.back().End == "\r"))
+        // The last line gets a line end before the new lines. One that a bare CR ended keeps it
+        // and gains the LF, so a CR left in its text still reads as text.
+        if (!lines.empty() && lines.back().End.empty())
             lines.back().End = newline;
+        else if (!lines.empty() && lines.back().End == "\r")
+            lines.back().End = "\r\n";
         if (sectionEnd == std::string::npos) {
             lines.push_back({"[" + section + "]", newline});
             lines.push_back({keyLine, newline});
