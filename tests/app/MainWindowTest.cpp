@@ -471,6 +471,7 @@ private slots:
         });
         QVERIFY(refused != log.end());
         QVERIFY(refused->size() > QStringLiteral("***文件打开失败 ").size());
+        const QString refusedLine = *refused;  // the log grows below
 
         // A folder or a FIFO is refused in the same words, and never opened.
         const std::string fifo = app.Dir / "pipe.mts";
@@ -493,7 +494,7 @@ private slots:
         auto* view = logWindow->findChild<QPlainTextEdit*>();
         QVERIFY(view && view->isVisible());
         QVERIFY(view->isReadOnly());
-        QVERIFY(view->toPlainText().contains(*refused));
+        QVERIFY(view->toPlainText().contains(refusedLine));
     }
 
 private:
