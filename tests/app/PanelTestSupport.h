@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "support/ThreadCount.h"
 
 #include "player/Sync.h"
 #include "ui/VideoPanel.h"
@@ -103,14 +104,6 @@ inline QRect LetterboxedBox(int screenWidth, int screenHeight, double aspect)
         height = static_cast<int>(std::lround(width / aspect)) & ~1;
     }
     return QRect((screenWidth - width) / 2, (screenHeight - height) / 2, width, height);
-}
-
-inline int ThreadCount()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        (void)entry, ++count;
-    return count;
 }
 
 }  // namespace vantrel::test

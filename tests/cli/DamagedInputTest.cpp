@@ -148,10 +148,10 @@ TEST(DamagedInput, DamagedTimestampsMakeNoLongerOutputThanTheFfmpegCli)
             int referenceStatus = -1;
         };
         std::vector<Conversion> conversions;
-        // The ffmpeg CLI gets 15 s: where it takes longer (it pads a picture stamped 10000 s out
-        // to 10000 s of output), it sets no bound.
+        // The ffmpeg CLI's output is cut at 60 s: where it pads a picture stamped 10000 s out
+        // to 10000 s of output, it stops there (and sets no useful bound).
         const auto reference = [&](Conversion& c, const std::string& settings) {
-            RunCommand("timeout 15 ffmpeg -nostdin -v quiet -y -i " + ShellQuote(source) + " " + settings + " " +
+            RunCommand("ffmpeg -nostdin -v quiet -y -i " + ShellQuote(source) + " " + settings + " -t 60 " +
                            ShellQuote(c.reference),
                        &c.referenceStatus);
         };
@@ -184,11 +184,9 @@ TEST(DamagedInput, DamagedTimestampsMakeNoLongerOutputThanTheFfmpegCli)
             }
             const double ours = Length(c.ours);
             // The ffmpeg CLI fails on some (a picture 10000 s away is too far for MPEG-4 in
-            // AVI); where it converts in time, its output's length is the bound.
+            // AVI); where it converts, its output's length is the bound.
             const double theirs = c.referenceStatus == 0 ? Length(c.reference) : -1;
-            const std::string cli = theirs > 0                  ? std::to_string(theirs).substr(0, 7) + " s"
-                                    : c.referenceStatus == 124 ? std::string("ran >15 s")
-                                                               : std::string("failed");
+            const std::string cli = theirs > 0 ? std::to_string(theirs).substr(0, 7) + " s" : std::string("failed");
             std::printf("[ length   ] %-14s %-17s ours %6.2f s  ffmpeg CLI %-9s (ours took %.1f s)\n", file,
                         c.tool.c_str(), ours, cli.c_str(), c.run.seconds);
             EXPECT_GT(ours, 1.5);

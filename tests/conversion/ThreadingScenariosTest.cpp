@@ -7,6 +7,8 @@
 #include "../engine/JobTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/SubtitleFixture.h"
+#include "support/ThreadCount.h"
+#include "support/Waiting.h"
 #include "support/Watchdog.h"
 
 #include "base/Event.h"
@@ -69,14 +71,16 @@ void DestroyWhileTerminateHandlersWaitForTheMainThread()
     vcl->SetProgressInterval(100);
     for (int i = 0; i < 2; ++i)
         vcl->AddCopyTask(dir, "small.mp4", SlowCopyOptions(4));
+    auto destroying = std::make_shared<TEvent>();
     vcl->OnProgress = [progressed](TFFBaseComponent*, PProgressInfo) { ++*progressed; };
-    vcl->OnTerminate = [handled](TFFBaseComponent*, const TTerminateInfo&) {
-        std::this_thread::sleep_for(50ms);  // the main thread has moved on meanwhile
+    vcl->OnTerminate = [handled, destroying](TFFBaseComponent*, const TTerminateInfo&) {
+        destroying->Wait();  // the main thread is in the destructor by now
         SyncCall([handled] { ++*handled; });
     };
     vcl->StartTask(2);
     while (*progressed < 2)
         CheckSynchronize(5ms);
+    destroying->Set();
     vcl.reset();
     EXPECT_EQ(*handled, 3);  // two tasks and the final notification, all before the end
 }
@@ -169,6 +173,7 @@ void TerminateHandlerFreesItsJob(bool started)
 {
     ScratchDir dir;
     TEvent freed;
+    const int threads = ThreadCount();
     TCustomFFmpeg* job = ConfiguredJob(dir, "out.mkv").release();
     job->OnTerminate = [&freed](TCustomFFmpeg* sender) {
         delete sender;
@@ -182,7 +187,8 @@ void TerminateHandlerFreesItsJob(bool started)
         job->Terminate(false);
     }
     WaitServingMainThread(freed);
-    std::this_thread::sleep_for(200ms);  // room for a late touch to happen
+    // A late touch of the freed job happens, if at all, before the job's threads have ended.
+    EXPECT_TRUE(WaitFor([threads] { return ThreadCount() <= threads; }, 30));
     if (started) {
         EXPECT_EQ(DecodedFrames(dir / "out.mkv"), 125);
     }

@@ -7,8 +7,9 @@
 #include "base/MainThread.h"
 
 #include "../support/TestMedia.h"
+#include "../support/ThreadCount.h"
+#include "../support/Waiting.h"
 
-#include <dirent.h>
 #include <thread>
 
 #include <chrono>
@@ -31,39 +32,9 @@ inline void UseHeadlessDrivers(const char* audioDriver = "dummy")
     setenv("SDL_AUDIODRIVER", audioDriver, 1);
 }
 
-// Serves main-thread calls until `done` holds or the time is up; returns `done()`.
-inline bool WaitFor(const std::function<bool()>& done, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        CheckSynchronize(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 inline void Serve(double seconds)
 {
     WaitFor([] { return false; }, seconds);
-}
-
-inline int ThreadCount()
-{
-    // Sanitizer runtimes start a helper thread of their own with the process's first thread:
-    // make sure it exists before anything is counted.
-    static const bool helperStarted = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
-    (void)helperStarted;
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(tasks))
-            count += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return count;
 }
 
 // A player whose state and position events are recorded in delivery order.
