@@ -1,5 +1,6 @@
 #include "app/DesktopWorld.h"
 
+#include "app/Logind.h"
 #include "app/SleepLock.h"
 
 #include <QDBusConnection>
@@ -69,16 +70,10 @@ bool TDesktopWorld::OpenUrl(const QUrl& url)
 
 bool TDesktopWorld::PowerOff(QString& whyNot)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) {
-        whyNot = bus.lastError().message();
-        if (whyNot.isEmpty())
-            whyNot = QStringLiteral("no system bus");
+    const std::unique_ptr<QDBusInterface> manager = LogindManager(QDBusConnection::systemBus(), whyNot);
+    if (!manager)
         return false;
-    }
-    QDBusInterface manager(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                           QStringLiteral("org.freedesktop.login1.Manager"), bus);
-    const QDBusReply<void> reply = manager.call(QStringLiteral("PowerOff"), false);
+    const QDBusReply<void> reply = manager->call(QStringLiteral("PowerOff"), false);
     if (!reply.isValid()) {
         whyNot = reply.error().message();
         return false;

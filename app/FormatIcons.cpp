@@ -2,11 +2,9 @@
 
 #include "profiles/Catalogue.h"
 #include "profiles/FormatTable.h"
+#include "ui/Drawing.h"
 
 #include <QFont>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 
 namespace vantrel {
 namespace {
@@ -37,14 +35,8 @@ QString TileText(int formatType)
     return extension.mid(1).toUpper();
 }
 
-}  // namespace
-
-QIcon FormatIcon(int formatType)
+void DrawTile(QPainter& painter, int formatType)
 {
-    QPixmap picture(kSize, kSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath tile;
     tile.addRoundedRect(QRectF(2, 2, kSize - 4, kSize - 4), 9, 9);
     const QColor colour = PageColour(formatType);
@@ -71,8 +63,13 @@ QIcon FormatIcon(int formatType)
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 16, kSize, kSize - 18), Qt::AlignCenter, text);
-    painter.end();
-    return QIcon(picture);
+}
+
+}  // namespace
+
+QIcon FormatIcon(int formatType)
+{
+    return QIcon(DrawnPicture(QSize(kSize, kSize), [formatType](QPainter& painter) { DrawTile(painter, formatType); }));
 }
 
 }  // namespace vantrel

@@ -1,5 +1,7 @@
 #include "app/SnapshotFiles.h"
 
+#include "base/StdioFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
@@ -25,11 +27,6 @@ constexpr std::array<TSnapshotTypeEntry, 4> kTypes = {{
     {TSnapshotType::Gif, "GIF图片", "GIF", ".gif"},
     {TSnapshotType::Png, "PNG图片", "PNG", ".png"},
 }};
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // --- JPEG: libjpeg reports fatal errors through error_exit, which must not return; it jumps
 // back to the writer, whose frame holds nothing that needs a destructor.

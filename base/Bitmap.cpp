@@ -1,5 +1,7 @@
 #include "Bitmap.h"
 
+#include "base/StdioFile.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -35,10 +37,6 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 bool TBitmap::SaveToBMP(const std::string& path) const
@@ -63,7 +61,7 @@ bool TBitmap::SaveToBMP(const std::string& path) const
     PutLE(header, 0, 4);
     PutLE(header, 0, 4);
 
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file || std::fwrite(header.data(), 1, header.size(), file.get()) != header.size())
         return false;
     for (int y = m_height - 1; y >= 0; --y)

@@ -11,20 +11,10 @@
 source "$(dirname "$0")/common.sh"
 trap 'echo "bench/app.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 runs=${RUNS:-9}
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_BENCH=ON >/dev/null
-cmake --build "$build" >/dev/null
-mkdir -p "$media"
+build_release -DVANTREL_BENCH=ON
 tools="$build/bench/app"
 
-# A 4 s 1080i H.264 + AC-3 transport stream, as camcorders write them.
-interlaced="$media/hd_interlaced_4s.mts"
-if [ ! -s "$interlaced" ]; then
-  ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=4" \
-    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=4" \
-    -c:v libx264 -preset ultrafast -g 12 -flags +ildct+ilme -x264-params tff=1 -pix_fmt yuv420p -b:v 4M \
-    -c:a ac3 -ac 2 -b:a 192k -f mpegts "$interlaced"
-fi
+interlaced=$(make_hdi_source 4)
 
 # The program runs from a folder of its own, so its system.ini and output folder stay there.
 home="$results/home"

@@ -4,9 +4,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-release"
 media="$build/bench-media"
 
+# build_release [CMAKE_OPTION...]: the release build, with the options given (for example
+# -DVANTREL_BENCH=ON for the window benchmarks' helpers).
 build_release() {
   "$root/scripts/install-deps.sh"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF "$@" >/dev/null
   cmake --build "$build" >/dev/null
   mkdir -p "$media"
 }

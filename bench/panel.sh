@@ -13,10 +13,7 @@ trap 'echo "bench/panel.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 runs=${RUNS:-9}
 runs_play=${RUNS_PLAY:-3}
 seconds=${SECONDS_PLAYED:-30}
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_BENCH=ON >/dev/null
-cmake --build "$build" >/dev/null
-mkdir -p "$media"
+build_release -DVANTREL_BENCH=ON
 tools="$build/bench/app"
 
 interlaced=$(make_hdi_source $((seconds + 4)))

@@ -69,27 +69,12 @@ int TCustomFFmpegVCL::AddTask(const std::string& fileName, TInputOptions* option
 {
     CheckNotWorking("AddTask");
     auto task = std::make_unique<TFFmpeg>(MaxFilesPerTask);
-    try {
-        task->Reset();
-        task->SetVerbose(Verbosity);
-        task->SetPreviewFlags((m_preview ? kPreviewWindowFlag : 0) | (m_previewBitmap ? kPreviewBitmapFlag : 0));
-        if (options) {
-            if (options->FileName.empty())
-                options->FileName = fileName;
-            task->InputOptions(task->InputCount()) = *options;
-            TJobOptionSink sink(*task);
-            ApplyInputOptions(sink, *options);
-        }
-        if (!task->OpenInput(fileName)) {
-            m_lastErrorText = task->LastError();
-            return -1;
-        }
-        task->AttachInputProbe(task->InputCount() - 1);
-        BindTaskEvents(*task);
-    } catch (const std::exception& e) {
-        m_lastErrorText = e.what();
+    task->Reset();
+    task->SetVerbose(Verbosity);
+    task->SetPreviewFlags((m_preview ? kPreviewWindowFlag : 0) | (m_previewBitmap ? kPreviewBitmapFlag : 0));
+    if (!OpenTaskInput(*task, fileName, options))
         return -1;
-    }
+    BindTaskEvents(*task);
     auto lock = LockServingMainThread(m_terminateLock);
     return m_tasks.Add(std::move(task));
 }
@@ -97,20 +82,24 @@ int TCustomFFmpegVCL::AddTask(const std::string& fileName, TInputOptions* option
 bool TCustomFFmpegVCL::AddTaskInput(int taskIndex, const std::string& fileName, TInputOptions* options)
 {
     CheckNotWorking("AddTaskInput");
-    TFFmpeg* task = m_tasks.Get(taskIndex);
+    return OpenTaskInput(*m_tasks.Get(taskIndex), fileName, options);
+}
+
+bool TCustomFFmpegVCL::OpenTaskInput(TFFmpeg& task, const std::string& fileName, TInputOptions* options)
+{
     try {
         if (options) {
             if (options->FileName.empty())
                 options->FileName = fileName;
-            task->InputOptions(task->InputCount()) = *options;
-            TJobOptionSink sink(*task);
+            task.InputOptions(task.InputCount()) = *options;
+            TJobOptionSink sink(task);
             ApplyInputOptions(sink, *options);
         }
-        if (!task->OpenInput(fileName)) {
-            m_lastErrorText = task->LastError();
+        if (!task.OpenInput(fileName)) {
+            m_lastErrorText = task.LastError();
             return false;
         }
-        task->AttachInputProbe(task->InputCount() - 1);
+        task.AttachInputProbe(task.InputCount() - 1);
         return true;
     } catch (const std::exception& e) {
         m_lastErrorText = e.what();

@@ -118,6 +118,9 @@ protected:
     const TFFmpegList& Tasks() const { return m_tasks; }
 
 private:
+    // Applies the input options and opens the file as the task's next input; false with
+    // LastErrorText set.
+    bool OpenTaskInput(TFFmpeg& task, const std::string& fileName, TInputOptions* options);
     void BindTaskEvents(TFFmpeg& task);
     void BindCustomHook(TFFmpeg& task);
 

@@ -1,8 +1,6 @@
 #include "conversion/JoinCheck.h"
 
-#include "media/AVPtr.h"
-#include "media/FFUtils.h"
-#include "media/UnicodeProtocol.h"
+#include "media/OpenMedia.h"
 
 #include <memory>
 
@@ -18,11 +16,9 @@ struct TJoinTraits {
 TJoinTraits ReadTraits(const std::string& source)
 {
     TJoinTraits traits;
-    AVFormatContext* raw = nullptr;
-    if (OpenInputURL(&raw, FileNameToURL(source), nullptr, nullptr) < 0)
-        return traits;
-    std::unique_ptr<AVFormatContext, AVInputContextDeleter> context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0)
+    std::string why;
+    const AVInputContextPtr context = OpenMediaFile(source, why);
+    if (!context)
         return traits;
     traits.Readable = true;
     for (unsigned s = 0; s < context->nb_streams; ++s) {

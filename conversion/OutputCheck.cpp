@@ -1,9 +1,8 @@
 #include "conversion/OutputCheck.h"
 
 #include "conversion/RecordingDate.h"
-#include "media/AVPtr.h"
 #include "media/FFUtils.h"
-#include "media/UnicodeProtocol.h"
+#include "media/OpenMedia.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,27 +12,6 @@
 
 namespace vantrel {
 namespace {
-
-using InputPtr = std::unique_ptr<AVFormatContext, AVInputContextDeleter>;
-using CodecPtr = std::unique_ptr<AVCodecContext, AVCodecContextDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, AVPacketDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, AVFrameDeleter>;
-
-// Opens a file and reads its stream information; null with the reason on failure.
-InputPtr OpenMedia(const std::string& path, std::string& why)
-{
-    AVFormatContext* raw = nullptr;
-    if (const int result = OpenInputURL(&raw, FileNameToURL(path), nullptr, nullptr); result < 0) {
-        why = ErrorCodeText(result);
-        return nullptr;
-    }
-    InputPtr context(raw);
-    if (const int result = avformat_find_stream_info(context.get(), nullptr); result < 0) {
-        why = ErrorCodeText(result);
-        return nullptr;
-    }
-    return context;
-}
 
 int FindStream(AVFormatContext* context, AVMediaType type)
 {
@@ -64,11 +42,11 @@ int64_t MediaDuration(const AVFormatContext* context)
 int64_t PacketSpan(const std::string& path)
 {
     std::string why;
-    InputPtr context = OpenMedia(path, why);
+    AVInputContextPtr context = OpenMediaFile(path, why);
     if (!context)
         return -1;
     int64_t first = INT64_MAX, last = INT64_MIN;
-    PacketPtr packet(av_packet_alloc());
+    AVPacketPtr packet(av_packet_alloc());
     while (av_read_frame(context.get(), packet.get()) >= 0) {
         const AVStream* stream = context->streams[packet->stream_index];
         if (packet->pts != AV_NOPTS_VALUE) {
@@ -93,7 +71,7 @@ public:
                 why = "no decoder for " + CodecName(parameters, false);
                 return false;
             }
-            CodecPtr codec(avcodec_alloc_context3(decoder));
+            AVCodecContextPtr codec(avcodec_alloc_context3(decoder));
             if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0) {
                 why = "cannot set up the decoder";
                 return false;
@@ -128,7 +106,7 @@ public:
             why = ErrorCodeText(result);
             return false;
         }
-        FramePtr frame(av_frame_alloc());
+        AVFramePtr frame(av_frame_alloc());
         while ((result = avcodec_receive_frame(decoder.codec.get(), frame.get())) >= 0) {
             ++decoder.frames;
             if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
@@ -168,7 +146,7 @@ public:
 
 private:
     struct Decoder {
-        CodecPtr codec;
+        AVCodecContextPtr codec;
         AVRational timeBase;
         int64_t latest;  // microseconds
         int frames;
@@ -184,7 +162,7 @@ private:
 bool DecodeUntil(AVFormatContext* context, TStreamDecoders& decoders, int64_t until, bool afterSeek,
                  std::string& why)
 {
-    PacketPtr packet(av_packet_alloc());
+    AVPacketPtr packet(av_packet_alloc());
     while (av_read_frame(context, packet.get()) >= 0) {
         const int index = packet->stream_index;
         if (!decoders.Checks(index)) {
@@ -208,7 +186,7 @@ TOutputExpectation ExpectedOutput(const std::string& source, const TInputOptions
 {
     TOutputExpectation expected;
     std::string why;
-    InputPtr context = OpenMedia(source, why);
+    AVInputContextPtr context = OpenMediaFile(source, why);
     if (!context)
         return expected;
     const AVOutputFormat* format =
@@ -236,7 +214,7 @@ TOutputCheck CheckOutput(const std::string& output, const TOutputExpectation& ex
 {
     TOutputCheck check;
     check.ExpectedDuration = expected.Duration;
-    InputPtr context = OpenMedia(output, check.Detail);
+    AVInputContextPtr context = OpenMediaFile(output, check.Detail);
     if (!context) {
         check.Fault = TOutputFault::Unreadable;
         return check;
@@ -289,7 +267,7 @@ TOutputCheck CheckOutput(const std::string& output, const TOutputExpectation& ex
         bool decoded = DecodeUntil(context.get(), decoders, AV_NOPTS_VALUE, true, check.Detail);
         if (!decoders.AnyDecoded()) {
             // Containers that cannot seek (SWF) land at their end: read them from the start.
-            context = OpenMedia(output, check.Detail);
+            context = OpenMediaFile(output, check.Detail);
             TStreamDecoders fresh;
             decoded = context && fresh.Open(context.get(), streams, check.Detail) &&
                       DecodeUntil(context.get(), fresh, AV_NOPTS_VALUE, true, check.Detail);

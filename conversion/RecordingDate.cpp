@@ -1,7 +1,6 @@
 #include "conversion/RecordingDate.h"
 
-#include "media/AVPtr.h"
-#include "media/UnicodeProtocol.h"
+#include "media/OpenMedia.h"
 
 extern "C" {
 #include <libavutil/parseutils.h>
@@ -43,9 +42,8 @@ bool EndsWithAvi(const std::string& name)
 TRecordingDate ReadRecordingDate(const std::string& source)
 {
     TRecordingDate date;
-    AVFormatContext* raw = nullptr;
-    if (OpenInputURL(&raw, FileNameToURL(source), nullptr, nullptr) >= 0) {
-        std::unique_ptr<AVFormatContext, AVInputContextDeleter> context(raw);
+    std::string why;
+    if (const AVInputContextPtr context = OpenMediaFile(source, why, TStreamInfoReading::Skip)) {
         date.Microseconds = CreationTimeOf(context->metadata);
         for (unsigned s = 0; date.Microseconds < 0 && s < context->nb_streams; ++s)
             date.Microseconds = CreationTimeOf(context->streams[s]->metadata);

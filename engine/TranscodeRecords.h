@@ -2,8 +2,9 @@
 // built by the set-up and owned by the run for its duration.
 #pragma once
 
-#include "media/AVPtr.h"
+#include "base/StdioFile.h"
 #include "engine/AmrNbEncoder.h"
+#include "media/AVPtr.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -19,11 +20,6 @@ namespace vantrel {
 
 class OutputFile;
 struct OutputStreamSettings;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // A sample buffer in one format and channel count that grows when asked for more.
 class SampleBuffer {

@@ -1,7 +1,6 @@
 #include "ui/PlayerIcons.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "ui/Drawing.h"
 
 namespace vantrel {
 namespace {
@@ -10,17 +9,9 @@ constexpr QSize kSize(28, 24);
 
 void DrawSpeaker(QPainter& p, const QColor& ink)
 {
-    QPainterPath body;
-    body.moveTo(5, 9);
-    body.lineTo(9, 9);
-    body.lineTo(14, 4);
-    body.lineTo(14, 20);
-    body.lineTo(9, 15);
-    body.lineTo(5, 15);
-    body.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
-    p.drawPath(body);
+    p.drawPath(Polygon({{5, 9}, {9, 9}, {14, 4}, {14, 20}, {9, 15}, {5, 15}}));
 }
 
 void Draw(QPainter& p, TPlayerIcon kind, const QColor& ink)
@@ -28,15 +19,9 @@ void Draw(QPainter& p, TPlayerIcon kind, const QColor& ink)
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
     switch (kind) {
-    case TPlayerIcon::Play: {
-        QPainterPath triangle;
-        triangle.moveTo(10, 5);
-        triangle.lineTo(20, 12);
-        triangle.lineTo(10, 19);
-        triangle.closeSubpath();
-        p.drawPath(triangle);
+    case TPlayerIcon::Play:
+        p.drawPath(Polygon({{10, 5}, {20, 12}, {10, 19}}));
         break;
-    }
     case TPlayerIcon::Pause:
         p.drawRect(QRectF(9, 6, 4, 12));
         p.drawRect(QRectF(15, 6, 4, 12));
@@ -66,25 +51,11 @@ void Draw(QPainter& p, TPlayerIcon kind, const QColor& ink)
         p.setBrush(ink);
         p.drawEllipse(QPointF(14, 13.5), 2, 2);
         break;
-    case TPlayerIcon::SnapshotSettings: {
+    case TPlayerIcon::SnapshotSettings:
         // A folder with a small arrow for the menu.
-        QPainterPath folder;
-        folder.moveTo(4, 7);
-        folder.lineTo(10, 7);
-        folder.lineTo(12, 9);
-        folder.lineTo(19, 9);
-        folder.lineTo(19, 18);
-        folder.lineTo(4, 18);
-        folder.closeSubpath();
-        p.drawPath(folder);
-        QPainterPath arrow;
-        arrow.moveTo(20, 12);
-        arrow.lineTo(26, 12);
-        arrow.lineTo(23, 16);
-        arrow.closeSubpath();
-        p.drawPath(arrow);
+        p.drawPath(Polygon({{4, 7}, {10, 7}, {12, 9}, {19, 9}, {19, 18}, {4, 18}}));
+        p.drawPath(Polygon({{20, 12}, {26, 12}, {23, 16}}));
         break;
-    }
     }
 }
 
@@ -92,18 +63,14 @@ void Draw(QPainter& p, TPlayerIcon kind, const QColor& ink)
 
 QPixmap PlayerIcon(TPlayerIcon kind, bool highlighted)
 {
-    QPixmap picture(kSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (highlighted) {
-        painter.setPen(QPen(QColor(0x3a, 0x7b, 0xd5), 1));
-        painter.setBrush(QColor(0xd6, 0xe8, 0xfc));
-        painter.drawRoundedRect(QRectF(0.5, 0.5, kSize.width() - 1, kSize.height() - 1), 4, 4);
-    }
-    Draw(painter, kind, highlighted ? QColor(0x1d, 0x5f, 0xb8) : QColor(0x44, 0x4c, 0x58));
-    painter.end();
-    return picture;
+    return DrawnPicture(kSize, [&](QPainter& painter) {
+        if (highlighted) {
+            painter.setPen(QPen(QColor(0x3a, 0x7b, 0xd5), 1));
+            painter.setBrush(QColor(0xd6, 0xe8, 0xfc));
+            painter.drawRoundedRect(QRectF(0.5, 0.5, kSize.width() - 1, kSize.height() - 1), 4, 4);
+        }
+        Draw(painter, kind, highlighted ? QColor(0x1d, 0x5f, 0xb8) : QColor(0x44, 0x4c, 0x58));
+    });
 }
 
 }  // namespace vantrel

@@ -1,38 +1,24 @@
 #include "ui/ToolbarIcons.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
+#include "ui/Drawing.h"
 
 namespace vantrel {
 namespace {
 
 constexpr int kSize = 32;
 
-void DrawAdd(QPainter& p)
+// A document with a round sign: green with a plus, or red with a minus.
+void DrawDocumentWithSign(QPainter& p, bool plus)
 {
-    // A document with a green plus.
     p.setPen(QPen(QColor(0x55, 0x60, 0x70), 1.5));
     p.setBrush(QColor(0xf4, 0xf6, 0xfa));
     p.drawRoundedRect(QRectF(5, 3, 17, 23), 2, 2);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x2e, 0x9d, 0x4a));
+    p.setBrush(plus ? QColor(0x2e, 0x9d, 0x4a) : QColor(0xc8, 0x32, 0x32));
     p.drawEllipse(QRectF(15, 15, 15, 15));
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(21, 18, 3, 9));
-    p.drawRect(QRectF(18, 21, 9, 3));
-}
-
-void DrawRemove(QPainter& p)
-{
-    // A document with a red minus.
-    p.setPen(QPen(QColor(0x55, 0x60, 0x70), 1.5));
-    p.setBrush(QColor(0xf4, 0xf6, 0xfa));
-    p.drawRoundedRect(QRectF(5, 3, 17, 23), 2, 2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xc8, 0x32, 0x32));
-    p.drawEllipse(QRectF(15, 15, 15, 15));
-    p.setBrush(Qt::white);
+    if (plus)
+        p.drawRect(QRectF(21, 18, 3, 9));
     p.drawRect(QRectF(18, 21, 9, 3));
 }
 
@@ -41,27 +27,16 @@ void DrawClear(QPainter& p)
     // A broom.
     p.setPen(QPen(QColor(0x8a, 0x5a, 0x2b), 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(24, 3), QPointF(15, 18));
-    QPainterPath head;
-    head.moveTo(10, 16);
-    head.lineTo(20, 21);
-    head.lineTo(15, 30);
-    head.lineTo(3, 25);
-    head.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xd9, 0xa4, 0x41));
-    p.drawPath(head);
+    p.drawPath(Polygon({{10, 16}, {20, 21}, {15, 30}, {3, 25}}));
 }
 
 void DrawConvert(QPainter& p)
 {
-    QPainterPath triangle;
-    triangle.moveTo(8, 4);
-    triangle.lineTo(28, 16);
-    triangle.lineTo(8, 28);
-    triangle.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x1f, 0x8f, 0x3a));
-    p.drawPath(triangle);
+    p.drawPath(Polygon({{8, 4}, {28, 16}, {8, 28}}));
 }
 
 void DrawPause(QPainter& p)
@@ -114,38 +89,34 @@ void DrawHelp(QPainter& p)
 
 QIcon ToolbarIcon(TToolbarIcon kind)
 {
-    QPixmap picture(kSize, kSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    switch (kind) {
-    case TToolbarIcon::Add:
-        DrawAdd(painter);
-        break;
-    case TToolbarIcon::Remove:
-        DrawRemove(painter);
-        break;
-    case TToolbarIcon::Clear:
-        DrawClear(painter);
-        break;
-    case TToolbarIcon::Convert:
-        DrawConvert(painter);
-        break;
-    case TToolbarIcon::Pause:
-        DrawPause(painter);
-        break;
-    case TToolbarIcon::Stop:
-        DrawStop(painter);
-        break;
-    case TToolbarIcon::Skin:
-        DrawSkin(painter);
-        break;
-    case TToolbarIcon::Help:
-        DrawHelp(painter);
-        break;
-    }
-    painter.end();
-    return QIcon(picture);
+    return QIcon(DrawnPicture(QSize(kSize, kSize), [kind](QPainter& painter) {
+        switch (kind) {
+        case TToolbarIcon::Add:
+            DrawDocumentWithSign(painter, true);
+            break;
+        case TToolbarIcon::Remove:
+            DrawDocumentWithSign(painter, false);
+            break;
+        case TToolbarIcon::Clear:
+            DrawClear(painter);
+            break;
+        case TToolbarIcon::Convert:
+            DrawConvert(painter);
+            break;
+        case TToolbarIcon::Pause:
+            DrawPause(painter);
+            break;
+        case TToolbarIcon::Stop:
+            DrawStop(painter);
+            break;
+        case TToolbarIcon::Skin:
+            DrawSkin(painter);
+            break;
+        case TToolbarIcon::Help:
+            DrawHelp(painter);
+            break;
+        }
+    }));
 }
 
 }  // namespace vantrel

@@ -6,9 +6,10 @@
 //       while both files convert at two jobs, the lateness of a repeating zero-length timer:
 //       count, median, 99th and 99.9th percentile and maximum in milliseconds
 // The windows are the program's own; only the outside world is answered by this program.
+#include "BenchWorld.h"
+
 #include "app/AppWindows.h"
 #include "app/MainThreadPump.h"
-#include "app/SleepLock.h"
 #include "base/ProgramFolder.h"
 #include "profiles/IniFile.h"
 
@@ -31,38 +32,6 @@
 using namespace vantrel;
 
 namespace {
-
-// Answers the open dialog with the file to add, and nothing else.
-class TScriptedWorld : public TOutsideWorld {
-public:
-    QString NextFile;
-
-    void ShowMessage(QWidget*, const QString& text, const QString&, Icon) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool AskOkCancel(QWidget*, const QString&, const QString&, Icon) override { return true; }
-    QString OpenFile(QWidget*, const QString&, const QStringList&) override { return NextFile; }
-    QStringList OpenFiles(QWidget*, const QString&, const QStringList&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    bool OpenUrl(const QUrl&) override { return true; }
-    bool PowerOff(QString& whyNot) override
-    {
-        whyNot = QStringLiteral("not in a benchmark");
-        return false;
-    }
-    std::unique_ptr<TSleepLock> KeepAwake(const QString&, QString& whyNot) override
-    {
-        whyNot = QStringLiteral("not in a benchmark");
-        return nullptr;
-    }
-    qint64 MonotonicMs() override { return m_clock.elapsed(); }
-
-    TScriptedWorld() { m_clock.start(); }
-
-private:
-    QElapsedTimer m_clock;
-};
 
 // Runs `step` once `window` shows.
 void WhenVisible(QWidget* window, std::function<void()> step)
@@ -204,7 +173,7 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_out;
-    TScriptedWorld m_world;
+    TBenchWorld m_world;
     TAppWindows m_windows;
 };
 

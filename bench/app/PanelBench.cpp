@@ -6,6 +6,8 @@
 //   vantrel-bench-panel play FILE SECONDS
 //       FILE selected and played in the panel for SECONDS: the process's CPU seconds meanwhile
 // The windows are the program's own; the open dialog is answered by this program.
+#include "BenchWorld.h"
+
 #include "app/AppWindows.h"
 #include "app/MainThreadPump.h"
 #include "base/ProgramFolder.h"
@@ -33,26 +35,6 @@
 using namespace vantrel;
 
 namespace {
-
-class TOpenOnlyWorld : public TOutsideWorld {
-public:
-    QString NextFile;
-    void ShowMessage(QWidget*, const QString& text, const QString&, Icon) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool AskOkCancel(QWidget*, const QString&, const QString&, Icon) override { return true; }
-    QString OpenFile(QWidget*, const QString&, const QStringList&) override { return NextFile; }
-    QStringList OpenFiles(QWidget*, const QString&, const QStringList&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    bool OpenUrl(const QUrl&) override { return true; }
-    bool PowerOff(QString& whyNot) override
-    {
-        whyNot = QStringLiteral("not in a benchmark");
-        return false;
-    }
-    qint64 MonotonicMs() override { return 0; }
-};
 
 // False when the condition still does not hold after `limitMs`.
 bool WaitUntil(const std::function<bool()>& condition, qint64 limitMs = 60000)
@@ -183,7 +165,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    TOpenOnlyWorld m_world;
+    TBenchWorld m_world;
     TAppWindows m_windows;
 };
 

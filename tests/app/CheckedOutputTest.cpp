@@ -2,29 +2,10 @@
 // log and the tooltip) and outputs keeping the source's recording date.
 #include "AppTestSupport.h"
 
-#include <sys/stat.h>
 #include <utime.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
-
-namespace {
-
-std::string FormatTag(const std::string& path, const std::string& key)
-{
-    const std::vector<std::string> lines = Lines(RunCommand("ffprobe -v error -show_entries format_tags=" + key +
-                                                            " -of default=noprint_wrappers=1:nokey=1 " +
-                                                            ShellQuote(path) + " 2>/dev/null"));
-    return lines.empty() ? std::string() : lines[0];
-}
-
-time_t ModificationTime(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_mtime : -1;
-}
-
-}  // namespace
 
 class CheckedOutputTest : public QObject {
     Q_OBJECT

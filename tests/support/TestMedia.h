@@ -1,9 +1,12 @@
 // Test support: fixture paths, scratch folders, and ffprobe as the independent judge of outputs.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -148,6 +151,22 @@ inline std::vector<ProbedPacket> ProbePackets(const std::string& path, const std
 inline std::string DecodeErrors(const std::string& path)
 {
     return RunCommand("ffmpeg -nostdin -v error -i " + ShellQuote(path) + " -f null - 2>&1");
+}
+
+// A tag of the file's container (for example "creation_time"), by ffprobe; empty when absent.
+inline std::string FormatTag(const std::string& path, const std::string& key)
+{
+    const std::vector<std::string> lines = Lines(RunCommand("ffprobe -v error -show_entries format_tags=" + key +
+                                                            " -of default=noprint_wrappers=1:nokey=1 " +
+                                                            ShellQuote(path) + " 2>/dev/null"));
+    return lines.empty() ? std::string() : lines[0];
+}
+
+// The file's modification time, or -1.
+inline time_t ModificationTime(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mtime : -1;
 }
 
 // The channel count of a file's first audio stream, by ffprobe; 0 when there is none.

@@ -69,6 +69,9 @@ int main(int argc, char** argv)
     FILE* file = std::fopen(argv[1], "wb");
     if (!file)
         return 1;
-    const bool ok = std::fwrite(wav.data(), 1, wav.size(), file) == wav.size();
-    return std::fclose(file) == 0 && ok ? 0 : 1;
+    const bool written = std::fwrite(wav.data(), 1, wav.size(), file) == wav.size();
+    if (std::fclose(file) == 0 && written)
+        return 0;
+    std::remove(argv[1]);  // a cut sound must not pass for the whole one at the next build
+    return 1;
 }
