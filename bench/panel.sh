@@ -35,7 +35,9 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 
 "$tools/vantrel-bench-panel" first-picture "$source" "$blue" "$runs" > "$results/first"
 printf 'row selected to first picture in the panel (%s), %d runs: median %.1f ms, slowest %.1f ms (target <= 150 ms)\n' \
-  "$(basename "$source")" "$runs" "$(median < "$results/first")" "$(sort -n "$results/first" | tail -1)"
+  "$(basename "$source")" "$runs" "$(median < "$results/first")" "$(sort -n "$results/first" | tail -1 | cut -d' ' -f1)"
+printf '  of which the selection itself (closing the old file, opening the new one): median %.1f ms\n' \
+  "$(cut -d' ' -f2 "$results/first" | median)"
 
 for ((n = 0; n < runs_play; ++n)); do
   "$tools/vantrel-bench-panel" play "$source" "$seconds" >> "$results/panel_cpu"

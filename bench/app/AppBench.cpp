@@ -6,6 +6,7 @@
 //       while both files convert at two jobs, the lateness of a repeating zero-length timer:
 //       count, median, 99th and 99.9th percentile and maximum in milliseconds
 // The windows are the program's own; only the outside world is answered by this program.
+#include "BenchWaiting.h"
 #include "BenchWorld.h"
 
 #include "app/AppWindows.h"
@@ -32,27 +33,6 @@
 using namespace vantrel;
 
 namespace {
-
-// Runs `step` once `window` shows.
-void WhenVisible(QWidget* window, std::function<void()> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer, window, step = std::move(step)] {
-        if (!window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step();
-    });
-    timer->start();
-}
-
-void WaitUntil(const std::function<bool()>& condition)
-{
-    while (!condition())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 class TBench {
 public:

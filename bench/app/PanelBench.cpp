@@ -6,6 +6,7 @@
 //   vantrel-bench-panel play FILE SECONDS
 //       FILE selected and played in the panel for SECONDS: the process's CPU seconds meanwhile
 // The windows are the program's own; the open dialog is answered by this program.
+#include "BenchWaiting.h"
 #include "BenchWorld.h"
 
 #include "app/AppWindows.h"
@@ -35,33 +36,6 @@
 using namespace vantrel;
 
 namespace {
-
-// False when the condition still does not hold after `limitMs`.
-bool WaitUntil(const std::function<bool()>& condition, qint64 limitMs = 60000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > limitMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
-}
-
-void WhenVisible(QWidget* window, std::function<void()> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [timer, window, step = std::move(step)] {
-        if (!window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step();
-    });
-    timer->start();
-}
 
 double CpuSeconds()
 {
@@ -159,7 +133,8 @@ public:
         QElapsedTimer clock;
         clock.start();
         m_windows.Main->PlayPreview();
-        WaitUntil([&] { return clock.elapsed() >= seconds * 1000; });
+        // The window idles in its event loop meanwhile, as it does for a user.
+        WaitUntil([&] { return clock.elapsed() >= seconds * 1000; }, 600000, 100);
         std::printf("%.3f\n", CpuSeconds() - before);
     }
 

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     while (!stopped) {
         CheckSynchronize(std::chrono::milliseconds(20));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (headless && (ended || (seconds > 0 && elapsed >= seconds)))
+        if ((headless && ended) || (seconds > 0 && elapsed >= seconds))
             break;
         std::deque<int> pressed;
         {
