@@ -34,6 +34,9 @@ QListWidget* EntryList(const TCataloguePage& page, QWidget* parent)
         auto* item = new QListWidgetItem(UiText(page.EntryCaptions[position]), list);
         item->setToolTip(item->text());
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        // Every caption has its whole cell, so a long one wraps onto a second line rather than
+        // being cut to the first caption's width.
+        item->setSizeHint(list->gridSize() - QSize(4, 4));
     }
     return list;
 }

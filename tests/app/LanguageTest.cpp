@@ -1,6 +1,6 @@
 // The windows' languages: the choice from --lang and the locale, the English translation file
-// against the texts in the sources, and the main window and the settings dialog built in English,
-// every caption whole and none left in Chinese.
+// against the texts in the sources, and the main window, the format chooser and the settings
+// dialog built in English, every caption whole and none left in Chinese.
 #include "AppTestSupport.h"
 
 #include "app/Language.h"
@@ -18,10 +18,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QSet>
 #include <QStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -150,6 +152,13 @@ public:
                               .arg(name)
                               .arg(combo->sizeHint().width())
                               .arg(combo->width());
+        } else if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+            const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                Fits(name, tabs->tabText(tab), metrics, tabs->tabRect(tab).width() - space);
+        } else if (const auto* list = qobject_cast<const QListWidget*>(widget)) {
+            for (int item = 0; item < list->count(); ++item)
+                Chinese(name, list->item(item)->text());
         } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
             Fits(name, group->title(), metrics, group->width() - 16);
         } else if (const auto* header = qobject_cast<const QHeaderView*>(widget)) {
@@ -329,7 +338,7 @@ private slots:
                  QStringLiteral("Invalid data found when processing input"));
     }
 
-    void mainWindowAndSettingsDialogInEnglish()
+    void windowsInEnglish()
     {
         InstallEnglish();
         TAppFixture app;
@@ -343,16 +352,31 @@ private slots:
         QVERIFY2(check.Faults.isEmpty(), qPrintable(check.Faults.join(QLatin1Char('\n'))));
         SaveScreenshot(app.Main(), "english_main.png");
 
-        bool checked = false;
-        AddOne(app, Fixture("small.mp4"), 1, [&](TForm8& dialog) {
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            TCaptionCheck settings;
-            settings.Window(dialog);
-            QVERIFY2(settings.Faults.isEmpty(), qPrintable(settings.Faults.join(QLatin1Char('\n'))));
-            SaveScreenshot(dialog, "english_settings.png");
-            checked = true;
+        // The format chooser and the settings dialog on the way of one added file.
+        QStringList faults;
+        int checked = 0;
+        TDialogScript script;
+        script.WhenVisible(&app.Chooser(), [&] {
+            TCaptionCheck chooser;
+            chooser.Window(app.Chooser());
+            faults << chooser.Faults;
+            SaveScreenshot(app.Chooser(), "english_chooser.png");
+            ++checked;
+            ClickFormat(app.Chooser(), 1);
+            script.WhenVisible(&app.Settings(), [&] {
+                TCaptionCheck settings;
+                settings.Window(app.Settings());
+                faults << settings.Faults;
+                SaveScreenshot(app.Settings(), "english_settings.png");
+                ++checked;
+                QTest::mouseClick(app.Settings().OkButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(app.Chooser().NextButton(), Qt::LeftButton);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(checked, 30000);
+        app.World.FileAnswers.enqueue(Q(Fixture("small.mp4")));
+        Control<QAction>(app.Main(), "addOneAction")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(checked, 2, 30000);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QTRY_COMPARE_WITH_TIMEOUT(app.Main().Jobs().Rows(), 1, 30000);
         // The job list's status word and the list's own texts read in English too.
         QCOMPARE(app.Main().Jobs().data(app.Main().Jobs().index(0, TJobListModel::Status)).toString(),
