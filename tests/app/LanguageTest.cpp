@@ -1,6 +1,7 @@
 // The windows' languages: the choice from --lang and the locale, the English translation file
-// against the texts in the sources, and the main window, the format chooser and the settings
-// dialog built in English, every caption whole and none left in Chinese.
+// against the texts in the sources, and the main window, the about box, the update dialog, the
+// format chooser and the settings dialog built in English, every caption whole and none left in
+// Chinese.
 #include "AppTestSupport.h"
 
 #include "app/Language.h"
@@ -351,6 +352,17 @@ private slots:
         check.Menu(app.Main().SnapshotMenu());
         QVERIFY2(check.Faults.isEmpty(), qPrintable(check.Faults.join(QLatin1Char('\n'))));
         SaveScreenshot(app.Main(), "english_main.png");
+
+        // The about box and the update dialog, as the help menu shows them.
+        for (QDialog* dialog : {static_cast<QDialog*>(app.Windows.About.get()),
+                                static_cast<QDialog*>(app.Windows.Update.get())}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            TCaptionCheck box;
+            box.Window(*dialog);
+            QVERIFY2(box.Faults.isEmpty(), qPrintable(box.Faults.join(QLatin1Char('\n'))));
+            dialog->hide();
+        }
 
         // The format chooser and the settings dialog on the way of one added file.
         QStringList faults;
