@@ -3,6 +3,7 @@
 #include "app/Help.h"
 #include "app/OutsideWorld.h"
 #include "app/ProgramInfo.h"
+#include "ui/UiText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ QLabel* Link(const QUrl& url, const QString& caption, QWidget* parent)
 TForm4::TForm4(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
     : QDialog(parent), m_world(world), m_places(std::move(places))
 {
-    setWindowTitle(QStringLiteral("关于软件"));
+    setWindowTitle(UiText("关于软件"));
     auto* layout = new QVBoxLayout(this);
 
     auto* name = Line(QString::fromLatin1(ProgramTitle), this);
@@ -45,18 +46,18 @@ TForm4::TForm4(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
     large.setBold(true);
     name->setFont(large);
     layout->addWidget(name);
-    layout->addWidget(Line(QStringLiteral("版本 ") + QLatin1String(ProgramVersion), this));
-    layout->addWidget(Line(QStringLiteral("视频音频批量转换软件,带预览播放器。"), this));
-    auto* description = Line(QStringLiteral("支持AVCHD、MOD/TOD摄像机文件和常见视频音频格式,"
-                                            "可转换为电脑、手机、平板、电视和播放器使用的92种格式。"),
+    layout->addWidget(Line(UiText("版本 ") + QLatin1String(ProgramVersion), this));
+    layout->addWidget(Line(UiText("视频音频批量转换软件,带预览播放器。"), this));
+    auto* description = Line(UiText("支持AVCHD、MOD/TOD摄像机文件和常见视频音频格式,"
+                                         "可转换为电脑、手机、平板、电视和播放器使用的92种格式。"),
                              this);
     description->setWordWrap(true);
     layout->addWidget(description);
     layout->addSpacing(8);
-    layout->addWidget(Line(QStringLiteral("作者: Vantrel 开发组"), this));
+    layout->addWidget(Line(UiText("作者: Vantrel 开发组"), this));
 
-    auto* site = Link(WebSiteUrl(), QStringLiteral("软件网站: ") + QLatin1String(WebSiteAddress), this);
-    auto* mail = Link(SupportMailUrl(), QStringLiteral("作者联系信箱: ") + QLatin1String(SupportMailAddress), this);
+    auto* site = Link(WebSiteUrl(), UiText("软件网站: ") + QLatin1String(WebSiteAddress), this);
+    auto* mail = Link(SupportMailUrl(), UiText("作者联系信箱: ") + QLatin1String(SupportMailAddress), this);
     site->setObjectName(QStringLiteral("webSiteLink"));
     mail->setObjectName(QStringLiteral("mailLink"));
     connect(site, &QLabel::linkActivated, this, &TForm4::OpenLink);
@@ -64,10 +65,10 @@ TForm4::TForm4(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
     layout->addWidget(site);
     layout->addWidget(mail);
     layout->addSpacing(8);
-    layout->addWidget(Line(QStringLiteral("本软件使用 FFmpeg、SDL 和 Qt 程序库。"), this));
+    layout->addWidget(Line(UiText("本软件使用 FFmpeg、SDL 和 Qt 程序库。"), this));
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(UiText("确定"), this);
     ok->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -1,4 +1,5 @@
 #include "app/ActivityLog.h"
+#include "ui/UiText.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -14,7 +15,7 @@ void TActivityLog::Append(const QString& line)
 TActivityLogWindow::TActivityLogWindow(const TActivityLog& log, QWidget* parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this))
 {
-    setWindowTitle(QStringLiteral("活动日志"));
+    setWindowTitle(UiText("活动日志"));
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setPlainText(log.Lines().join(QLatin1Char('\n')));

@@ -5,6 +5,7 @@
 #include "profiles/Catalogue.h"
 #include "profiles/SettingsFile.h"
 #include "ui/Skin.h"
+#include "ui/UiText.h"
 
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -18,11 +19,6 @@
 namespace vantrel {
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
 QListWidget* EntryList(const TCataloguePage& page, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
@@ -35,9 +31,12 @@ QListWidget* EntryList(const TCataloguePage& page, QWidget* parent)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     for (int position = 0; position < page.EntryCount(); ++position) {
-        auto* item = new QListWidgetItem(Text(page.EntryCaptions[position]), list);
+        auto* item = new QListWidgetItem(UiText(page.EntryCaptions[position]), list);
         item->setToolTip(item->text());
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        // Every caption has its whole cell, so a long one wraps onto a second line rather than
+        // being cut to the first caption's width.
+        item->setSizeHint(list->gridSize() - QSize(4, 4));
     }
     return list;
 }
@@ -51,7 +50,7 @@ TForm7::TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld&
       m_model(
           settings,
           [this](std::string_view text, std::string_view title) {
-              m_world.ShowMessage(this, Text(text), Text(title), TOutsideWorld::Icon::Information);
+              m_world.ShowMessage(this, UiText(text), UiText(title), TOutsideWorld::Icon::Information);
           },
           [this] {
               hide();
@@ -59,7 +58,7 @@ TForm7::TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld&
           })
 {
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("选择转换格式"));
+    setWindowTitle(UiText("选择转换格式"));
     BuildLayout();
     SyncFromModel();
 }
@@ -69,13 +68,13 @@ TForm7::~TForm7() = default;
 void TForm7::BuildLayout()
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("请选择您要转换的影片格式："), this));
+    layout->addWidget(new QLabel(UiText("请选择您要转换的影片格式："), this));
     m_pages = new QTabWidget(this);
     const auto pages = CataloguePages();
     for (int page = 0; page < CataloguePageCount; ++page) {
         m_lists[page] = EntryList(pages[page], m_pages);
         m_lists[page]->viewport()->installEventFilter(this);
-        m_pages->addTab(m_lists[page], Text(pages[page].Caption));
+        m_pages->addTab(m_lists[page], UiText(pages[page].Caption));
         connect(m_lists[page], &QListWidget::currentRowChanged, this, [this, page](int row) {
             if (!m_syncing && row >= 0 && page == m_model.ActivePage())
                 m_model.SelectEntry(row);
@@ -90,8 +89,8 @@ void TForm7::BuildLayout()
     });
 
     auto* buttons = new QHBoxLayout;
-    m_next = new QPushButton(QStringLiteral("下一步"), this);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_next = new QPushButton(UiText("下一步"), this);
+    m_cancel = new QPushButton(UiText("取消"), this);
     m_next->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
     buttons->addStretch(1);

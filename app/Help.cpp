@@ -2,6 +2,7 @@
 
 #include "app/OutsideWorld.h"
 #include "app/ProgramInfo.h"
+#include "ui/UiText.h"
 
 #include <QFileInfo>
 
@@ -11,8 +12,8 @@ namespace {
 void OpenOrReport(TOutsideWorld& world, const QUrl& url, const QString& what, QWidget* parent)
 {
     if (!world.OpenUrl(url))
-        world.ShowMessage(parent, QStringLiteral("无法打开") + what + QStringLiteral(": ") + url.toDisplayString(),
-                          QStringLiteral("提示"), TOutsideWorld::Icon::Warning);
+        world.ShowMessage(parent, UiText("无法打开") + what + QStringLiteral(": ") + url.toDisplayString(),
+                          UiText("提示"), TOutsideWorld::Icon::Warning);
 }
 
 }  // namespace
@@ -30,21 +31,21 @@ void OpenHelp(TOutsideWorld& world, const TAppPlaces& places, QWidget* parent)
 {
     const QUrl help = HelpFileUrl(places);
     if (!QFileInfo(help.toLocalFile()).isFile()) {
-        world.ShowMessage(parent, QStringLiteral("找不到帮助文件: ") + help.toLocalFile(), QStringLiteral("提示"),
+        world.ShowMessage(parent, UiText("找不到帮助文件: ") + help.toLocalFile(), UiText("提示"),
                           TOutsideWorld::Icon::Warning);
         return;
     }
-    OpenOrReport(world, help, QStringLiteral("帮助文件"), parent);
+    OpenOrReport(world, help, UiText("帮助文件"), parent);
 }
 
 void OpenWebSite(TOutsideWorld& world, QWidget* parent)
 {
-    OpenOrReport(world, WebSiteUrl(), QStringLiteral("软件网站"), parent);
+    OpenOrReport(world, WebSiteUrl(), UiText("软件网站"), parent);
 }
 
 void WriteSupportMail(TOutsideWorld& world, QWidget* parent)
 {
-    OpenOrReport(world, SupportMailUrl(), QStringLiteral("邮件程序"), parent);
+    OpenOrReport(world, SupportMailUrl(), UiText("邮件程序"), parent);
 }
 
 }  // namespace vantrel

@@ -2,12 +2,14 @@
 
 #include "app/OutsideWorld.h"
 #include "app/ProgramInfo.h"
+#include "ui/UiText.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,28 +19,40 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// "单声道", "立体声" and "6声道" in the chosen language.
+QString ChannelsCaption(const std::string& text)
+{
+    const QString source = Text(text);
+    static const QRegularExpression Counted(QStringLiteral("^(\\d+)声道$"));
+    const QRegularExpressionMatch counted = Counted.match(source);
+    return counted.hasMatch() ? UiText("%1声道").arg(counted.captured(1)) : UiText(source);
+}
+
 }  // namespace
 
 TForm9::TForm9(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
     : QDialog(parent), m_world(world), m_places(std::move(places))
 {
-    setWindowTitle(QStringLiteral("视频信息提示"));
+    setWindowTitle(UiText("视频信息提示"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(AddGroup(QStringLiteral("文件格式信息"),
-                               {"文件名：", "文件格式：", "文件格式全名：", "文件扩展名：", "播放时长：",
-                                "文件大小：", "比特率："},
+    layout->addWidget(AddGroup(UiText("文件格式信息"),
+                               {UI_TEXT("文件名："), UI_TEXT("文件格式："), UI_TEXT("文件格式全名："),
+                                UI_TEXT("文件扩展名："), UI_TEXT("播放时长："), UI_TEXT("文件大小："),
+                                UI_TEXT("比特率：")},
                                {&m_fileName, &m_formatName, &m_formatLongName, &m_extension, &m_duration,
                                 &m_fileSize, &m_bitRate}));
-    layout->addWidget(AddGroup(QStringLiteral("视频格式信息"),
-                               {"视频比特率：", "视频分辨率：", "视频帧率：", "视频流信息："},
+    layout->addWidget(AddGroup(UiText("视频格式信息"),
+                               {UI_TEXT("视频比特率："), UI_TEXT("视频分辨率："), UI_TEXT("视频帧率："),
+                                UI_TEXT("视频流信息：")},
                                {&m_videoBitRate, &m_videoSize, &m_videoFrameRate, &m_videoDescription}));
-    layout->addWidget(AddGroup(QStringLiteral("音频格式信息"),
-                               {"音频比特率：", "音频采样率：", "音频声道：", "音频流信息："},
+    layout->addWidget(AddGroup(UiText("音频格式信息"),
+                               {UI_TEXT("音频比特率："), UI_TEXT("音频采样率："), UI_TEXT("音频声道："),
+                                UI_TEXT("音频流信息：")},
                                {&m_audioBitRate, &m_audioSampleRate, &m_audioChannels, &m_audioDescription}));
 
     auto* buttons = new QHBoxLayout;
-    m_details = new QPushButton(QStringLiteral("显示详细信息"), this);
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_details = new QPushButton(UiText("显示详细信息"), this);
+    m_ok = new QPushButton(UiText("确定"), this);
     m_ok->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(m_details);
@@ -72,7 +86,7 @@ QGroupBox* TForm9::AddGroup(const QString& title, std::initializer_list<const ch
         // What the file says is shown as it is, never read as markup.
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto* captionLabel = new QLabel(QString::fromUtf8(caption), group);
+        auto* captionLabel = new QLabel(UiText(caption), group);
         captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         form->addRow(captionLabel, label);
         m_captions.append(captionLabel);
@@ -105,11 +119,11 @@ void TForm9::ShowTexts()
     m_videoBitRate->setText(Text(m_texts.VideoBitRate));
     m_videoSize->setText(Text(m_texts.VideoSize));
     m_videoFrameRate->setText(Text(m_texts.VideoFrameRate));
-    m_videoDescription->setText(Text(m_texts.VideoDescription));
+    m_videoDescription->setText(UiText(m_texts.VideoDescription));
     m_audioBitRate->setText(Text(m_texts.AudioBitRate));
     m_audioSampleRate->setText(Text(m_texts.AudioSampleRate));
-    m_audioChannels->setText(Text(m_texts.AudioChannels));
-    m_audioDescription->setText(Text(m_texts.AudioDescription));
+    m_audioChannels->setText(ChannelsCaption(m_texts.AudioChannels));
+    m_audioDescription->setText(UiText(m_texts.AudioDescription));
 }
 
 void TForm9::ShowDetails()

@@ -1,4 +1,5 @@
 #include "app/JobListModel.h"
+#include "ui/UiText.h"
 
 #include <array>
 
@@ -11,21 +12,21 @@ struct TColumn {
 };
 
 constexpr std::array<TColumn, TJobListModel::ColumnCount> kColumns{{
-    {"序号", 40},
-    {"视频源文件", 120},
-    {"源格式", 60},
-    {"目标格式", 60},
-    {"当前时间", 80},
-    {"转换进度", 150},
-    {"状态", 64},
-    {"剩余时间", 70},
+    {UI_TEXT("序号"), 40},
+    {UI_TEXT("视频源文件"), 120},
+    {UI_TEXT("源格式"), 60},
+    {UI_TEXT("目标格式"), 60},
+    {UI_TEXT("当前时间"), 80},
+    {UI_TEXT("转换进度"), 150},
+    {UI_TEXT("状态"), 64},
+    {UI_TEXT("剩余时间"), 70},
 }};
 
 }  // namespace
 
 QString TJobListModel::ColumnCaption(int column)
 {
-    return column >= 0 && column < ColumnCount ? QString::fromUtf8(kColumns[column].Caption) : QString();
+    return column >= 0 && column < ColumnCount ? UiText(kColumns[column].Caption) : QString();
 }
 
 int TJobListModel::ColumnWidth(int column)
@@ -61,7 +62,7 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
         return row.Number;
     case Source:
         return row.Joined.isEmpty() ? row.Source
-                                    : row.Source + QStringLiteral(" (+%1个文件)").arg(row.Joined.size());
+                                    : row.Source + UiText(" (+%1个文件)").arg(row.Joined.size());
     case SourceFormat:
         return row.SourceFormat;
     case TargetFormat:
@@ -71,7 +72,7 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
     case Progress:
         return row.Progress;
     case Status:
-        return row.Status;
+        return UiText(row.Status);  // a status word in the chosen language; an error message as it came
     case Remaining:
         return row.Remaining;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/JobTable.h"
+#include "profiles/UiText.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -13,14 +14,21 @@
 
 namespace vantrel {
 
-// The status words of the "状态" column.
+// The status words of the "状态" column, kept in the rows as these source texts; the list shows
+// them in the chosen language.
+inline constexpr const char* ReadyWord = UI_TEXT("准备");
+inline constexpr const char* ConvertingWord = UI_TEXT("转换中...");
+inline constexpr const char* PausedWord = UI_TEXT("暂停");
+inline constexpr const char* StoppedWord = UI_TEXT("停止");
+inline constexpr const char* DoneWord = UI_TEXT("完成");
+inline constexpr const char* CheckFailedWord = UI_TEXT("校验失败");
 namespace JobStatus {
-inline const QString Ready = QStringLiteral("准备");
-inline const QString Converting = QStringLiteral("转换中...");
-inline const QString Paused = QStringLiteral("暂停");
-inline const QString Stopped = QStringLiteral("停止");
-inline const QString Done = QStringLiteral("完成");
-inline const QString CheckFailed = QStringLiteral("校验失败");
+inline const QString Ready = QString::fromUtf8(ReadyWord);
+inline const QString Converting = QString::fromUtf8(ConvertingWord);
+inline const QString Paused = QString::fromUtf8(PausedWord);
+inline const QString Stopped = QString::fromUtf8(StoppedWord);
+inline const QString Done = QString::fromUtf8(DoneWord);
+inline const QString CheckFailed = QString::fromUtf8(CheckFailedWord);
 }  // namespace JobStatus
 
 // What one row shows.

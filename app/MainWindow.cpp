@@ -14,6 +14,7 @@
 #include "ui/Skin.h"
 #include "ui/ToolbarIcons.h"
 #include "ui/TwinButton.h"
+#include "ui/UiText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -123,80 +124,80 @@ void TForm1::BuildToolBar()
     bar->setIconSize(QSize(32, 32));
 
     auto* addMenu = new QMenu(this);
-    m_addOne = addMenu->addAction(QStringLiteral("添加一个视频文件"), this, &TForm1::AddOneFile);
+    m_addOne = addMenu->addAction(UiText("添加一个视频文件"), this, &TForm1::AddOneFile);
     m_addOne->setObjectName(QStringLiteral("addOneAction"));
-    m_addSeveral = addMenu->addAction(QStringLiteral("添加多个视频文件"), this, &TForm1::AddSeveralFiles);
+    m_addSeveral = addMenu->addAction(UiText("添加多个视频文件"), this, &TForm1::AddSeveralFiles);
     m_addSeveral->setObjectName(QStringLiteral("addSeveralAction"));
     m_addButton = new QToolButton(bar);
     m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_addButton->setText(QStringLiteral("       添加      "));
+    m_addButton->setText(UiText("       添加      "));
     m_addButton->setIcon(ToolbarIcon(TToolbarIcon::Add));
     m_addButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_addButton->setMenu(addMenu);
     m_addButton->setPopupMode(QToolButton::InstantPopup);
-    m_addButton->setStatusTip(QStringLiteral("添加要转换的视频音频文件"));
+    m_addButton->setStatusTip(UiText("添加要转换的视频音频文件"));
     bar->addWidget(m_addButton);
 
     auto action = [&](const char* name, const char* caption, TToolbarIcon icon, const char* hover,
                       void (TForm1::*slot)()) {
-        QAction* a = bar->addAction(ToolbarIcon(icon), QString::fromUtf8(caption), this, slot);
+        QAction* a = bar->addAction(ToolbarIcon(icon), UiText(caption), this, slot);
         a->setObjectName(QString::fromLatin1(name));
-        a->setStatusTip(QString::fromUtf8(hover));
+        a->setStatusTip(UiText(hover));
         return a;
     };
-    m_remove = action("removeAction", "移除", TToolbarIcon::Remove, "从列表中删除选中的文件", &TForm1::RemoveSelected);
-    m_clear = action("clearAction", "清空", TToolbarIcon::Clear, "清空转换列表", &TForm1::ClearList);
+    m_remove = action("removeAction", UI_TEXT("移除"), TToolbarIcon::Remove, UI_TEXT("从列表中删除选中的文件"),
+                      &TForm1::RemoveSelected);
+    m_clear = action("clearAction", UI_TEXT("清空"), TToolbarIcon::Clear, UI_TEXT("清空转换列表"), &TForm1::ClearList);
     bar->addSeparator();
-    m_convert = action("convertAction", "转换", TToolbarIcon::Convert, "开始转换视频", &TForm1::Convert);
-    m_pause = action("pauseAction", "暂停", TToolbarIcon::Pause, "暂停视频转换", &TForm1::PauseRun);
-    m_stop = action("stopAction", "停止", TToolbarIcon::Stop, "停止视频转换", &TForm1::StopRun);
+    m_convert = action("convertAction", UI_TEXT("转换"), TToolbarIcon::Convert, UI_TEXT("开始转换视频"), &TForm1::Convert);
+    m_pause = action("pauseAction", UI_TEXT("暂停"), TToolbarIcon::Pause, UI_TEXT("暂停视频转换"), &TForm1::PauseRun);
+    m_stop = action("stopAction", UI_TEXT("停止"), TToolbarIcon::Stop, UI_TEXT("停止视频转换"), &TForm1::StopRun);
     bar->addSeparator();
 
     auto* skinMenu = new QMenu(this);
     skinMenu->setObjectName(QStringLiteral("skinMenu"));
     for (const TSkinMenuEntry& entry : SkinMenuEntries()) {
         const std::string value(entry.Value);
-        skinMenu->addAction(QString::fromUtf8(entry.Caption.data(), static_cast<int>(entry.Caption.size())), this,
-                            [this, value] { ChooseSkin(value); });
+        skinMenu->addAction(UiText(entry.Caption), this, [this, value] { ChooseSkin(value); });
     }
     auto* skinButton = new QToolButton(bar);
     skinButton->setObjectName(QStringLiteral("skinButton"));
-    skinButton->setText(QStringLiteral("皮肤"));
+    skinButton->setText(UiText("皮肤"));
     skinButton->setIcon(ToolbarIcon(TToolbarIcon::Skin));
     skinButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     skinButton->setMenu(skinMenu);
     skinButton->setPopupMode(QToolButton::InstantPopup);
-    skinButton->setStatusTip(QStringLiteral("更换软件外观皮肤"));
+    skinButton->setStatusTip(UiText("更换软件外观皮肤"));
     bar->addWidget(skinButton);
 
     auto* helpMenu = new QMenu(this);
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    QAction* help = helpMenu->addAction(QStringLiteral("帮助系统?"), this, &TForm1::OpenHelp);
+    QAction* help = helpMenu->addAction(UiText("帮助系统?"), this, &TForm1::OpenHelp);
     help->setObjectName(QStringLiteral("helpSystemAction"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     help->setShortcutContext(Qt::ApplicationShortcut);
     addAction(help);  // F1 works while the menu is closed
-    helpMenu->addAction(QStringLiteral("网上升级..."), this, &TForm1::ShowUpdateDialog)
+    helpMenu->addAction(UiText("网上升级..."), this, &TForm1::ShowUpdateDialog)
         ->setObjectName(QStringLiteral("updateAction"));
     helpMenu->addSeparator();
-    helpMenu->addAction(QStringLiteral("软件网站"), this, &TForm1::OpenWebSite)
+    helpMenu->addAction(UiText("软件网站"), this, &TForm1::OpenWebSite)
         ->setObjectName(QStringLiteral("webSiteAction"));
-    helpMenu->addAction(QStringLiteral("作者联系信箱"), this, &TForm1::OpenSupportMail)
+    helpMenu->addAction(UiText("作者联系信箱"), this, &TForm1::OpenSupportMail)
         ->setObjectName(QStringLiteral("supportMailAction"));
     helpMenu->addSeparator();
-    helpMenu->addAction(QStringLiteral("查看活动日志..."), this, &TForm1::ShowActivityLog)
+    helpMenu->addAction(UiText("查看活动日志..."), this, &TForm1::ShowActivityLog)
         ->setObjectName(QStringLiteral("activityLogAction"));
     helpMenu->addSeparator();
-    helpMenu->addAction(QStringLiteral("关于软件"), this, &TForm1::ShowAboutBox)
+    helpMenu->addAction(UiText("关于软件"), this, &TForm1::ShowAboutBox)
         ->setObjectName(QStringLiteral("aboutAction"));
     auto* helpButton = new QToolButton(bar);
     helpButton->setObjectName(QStringLiteral("helpButton"));
-    helpButton->setText(QStringLiteral("帮助"));
+    helpButton->setText(UiText("帮助"));
     helpButton->setIcon(ToolbarIcon(TToolbarIcon::Help));
     helpButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     helpButton->setMenu(helpMenu);
     helpButton->setPopupMode(QToolButton::InstantPopup);
-    helpButton->setStatusTip(QStringLiteral("软件帮助"));
+    helpButton->setStatusTip(UiText("软件帮助"));
     bar->addWidget(helpButton);
 }
 
@@ -243,22 +244,22 @@ void TForm1::BuildCentralArea()
         [this](const QStringList& paths) { AddFiles(paths); });
 
     auto* listButtons = new QHBoxLayout;
-    m_moveUpButton = new TTwinButton(QStringLiteral("上移"), central);
+    m_moveUpButton = new TTwinButton(UiText("上移"), central);
     m_moveUpButton->setObjectName(QStringLiteral("moveUpButton"));
-    m_moveDownButton = new TTwinButton(QStringLiteral("下移"), central);
+    m_moveDownButton = new TTwinButton(UiText("下移"), central);
     m_moveDownButton->setObjectName(QStringLiteral("moveDownButton"));
-    m_removeButton = new TTwinButton(QStringLiteral("移除"), central);
+    m_removeButton = new TTwinButton(UiText("移除"), central);
     m_removeButton->setObjectName(QStringLiteral("removeButton"));
-    m_clearButton = new TTwinButton(QStringLiteral("清空"), central);
+    m_clearButton = new TTwinButton(UiText("清空"), central);
     m_clearButton->setObjectName(QStringLiteral("clearButton"));
-    m_infoButton = new QPushButton(QStringLiteral("信息"), central);
+    m_infoButton = new QPushButton(UiText("信息"), central);
     m_infoButton->setObjectName(QStringLiteral("infoButton"));
     connect(m_moveUpButton->Live(), &QPushButton::clicked, this, &TForm1::MoveUp);
     connect(m_moveDownButton->Live(), &QPushButton::clicked, this, &TForm1::MoveDown);
     connect(m_removeButton->Live(), &QPushButton::clicked, this, &TForm1::RemoveSelected);
     connect(m_clearButton->Live(), &QPushButton::clicked, this, &TForm1::ClearList);
     connect(m_infoButton, &QPushButton::clicked, this, &TForm1::ShowInformation);
-    m_joinButton = new QPushButton(QStringLiteral("合并为一个文件"), central);
+    m_joinButton = new QPushButton(UiText("合并为一个文件"), central);
     m_joinButton->setObjectName(QStringLiteral("joinButton"));
     connect(m_joinButton, &QPushButton::clicked, this, &TForm1::JoinSelected);
     for (QWidget* button : {static_cast<QWidget*>(m_moveUpButton), static_cast<QWidget*>(m_moveDownButton),
@@ -272,29 +273,29 @@ void TForm1::BuildCentralArea()
     m_outputFolderField = new QLineEdit(central);
     m_outputFolderField->setObjectName(QStringLiteral("outputFolderField"));
     m_outputFolderField->setReadOnly(true);
-    m_browseButton = new QPushButton(QStringLiteral("浏览..."), central);
+    m_browseButton = new QPushButton(UiText("浏览..."), central);
     m_browseButton->setObjectName(QStringLiteral("browseButton"));
-    m_openFolderButton = new QPushButton(QStringLiteral("打开"), central);
+    m_openFolderButton = new QPushButton(UiText("打开"), central);
     m_openFolderButton->setObjectName(QStringLiteral("openFolderButton"));
     connect(m_browseButton, &QPushButton::clicked, this, &TForm1::BrowseOutputFolder);
     connect(m_openFolderButton, &QPushButton::clicked, this, &TForm1::OpenOutputFolder);
-    folderRow->addWidget(new QLabel(QStringLiteral("输出文件存放目录："), central));
+    folderRow->addWidget(new QLabel(UiText("输出文件存放目录："), central));
     folderRow->addWidget(m_outputFolderField, 1);
     folderRow->addWidget(m_browseButton);
     folderRow->addWidget(m_openFolderButton);
     left->addLayout(folderRow);
 
     auto* choiceRow = new QHBoxLayout;
-    m_ifExistsCombo = Combo({QStringLiteral("自动生成相应的新文件名"), QStringLiteral("直接覆盖该文件")}, central);
+    m_ifExistsCombo = Combo({UiText("自动生成相应的新文件名"), UiText("直接覆盖该文件")}, central);
     m_ifExistsCombo->setObjectName(QStringLiteral("ifExistsCombo"));
-    m_afterAllCombo = Combo({QStringLiteral("无任何操作"), QStringLiteral("直接关闭计算机"),
-                             QStringLiteral("打开文件夹查看转换的文件")},
+    m_afterAllCombo = Combo({UiText("无任何操作"), UiText("直接关闭计算机"),
+                             UiText("打开文件夹查看转换的文件")},
                             central);
     m_afterAllCombo->setObjectName(QStringLiteral("afterAllCombo"));
-    choiceRow->addWidget(new QLabel(QStringLiteral("如果输出文件存在："), central));
+    choiceRow->addWidget(new QLabel(UiText("如果输出文件存在："), central));
     choiceRow->addWidget(m_ifExistsCombo);
     choiceRow->addSpacing(16);
-    choiceRow->addWidget(new QLabel(QStringLiteral("全部文件转换完毕后："), central));
+    choiceRow->addWidget(new QLabel(UiText("全部文件转换完毕后："), central));
     choiceRow->addWidget(m_afterAllCombo);
     choiceRow->addStretch(1);
     left->addLayout(choiceRow);
@@ -303,17 +304,17 @@ void TForm1::BuildCentralArea()
     auto* runRow = new QHBoxLayout;
     QStringList jobCounts;
     for (int jobs = 1; jobs <= 10; ++jobs)
-        jobCounts << QString::number(jobs) + QStringLiteral("个文件");
-    m_cpuUseCombo = Combo({QStringLiteral("闲置时进行"), QStringLiteral("CPU占用最低"), QStringLiteral("CPU占用一般"),
-                           QStringLiteral("正常转换")},
+        jobCounts << UiText("%n个文件", jobs);
+    m_cpuUseCombo = Combo({UiText("闲置时进行"), UiText("CPU占用最低"), UiText("CPU占用一般"),
+                           UiText("正常转换")},
                           central);
     m_cpuUseCombo->setObjectName(QStringLiteral("cpuUseCombo"));
     m_jobsCombo = Combo(jobCounts, central);
     m_jobsCombo->setObjectName(QStringLiteral("jobsCombo"));
-    runRow->addWidget(new QLabel(QStringLiteral("同时转换："), central));
+    runRow->addWidget(new QLabel(UiText("同时转换："), central));
     runRow->addWidget(m_jobsCombo);
     runRow->addSpacing(16);
-    runRow->addWidget(new QLabel(QStringLiteral("CPU占用："), central));
+    runRow->addWidget(new QLabel(UiText("CPU占用："), central));
     runRow->addWidget(m_cpuUseCombo);
     runRow->addStretch(1);
     left->addLayout(runRow);
@@ -359,7 +360,7 @@ void TForm1::ChooseSkin(const std::string& value)
 
 void TForm1::BrowseOutputFolder()
 {
-    const QString chosen = m_world.ChooseFolder(this, QStringLiteral("选择输出文件存放目录"),
+    const QString chosen = m_world.ChooseFolder(this, UiText("选择输出文件存放目录"),
                                                 QString::fromStdString(m_outputFolder));
     if (chosen.isEmpty())
         return;

@@ -14,6 +14,7 @@
 #include "media/SourceFileCheck.h"
 #include "profiles/EngineOptions.h"
 #include "ui/TrackBar.h"
+#include "ui/UiText.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -26,9 +27,9 @@
 namespace vantrel {
 namespace {
 
-const QString kPrompt = QStringLiteral("提示");
-const QString kOpenCaption = QStringLiteral("打开");
-const QString kListFull = QStringLiteral("转换列表已满，请先清空列表再添加文件！");
+QString PromptTitle() { return UiText("提示"); }
+QString OpenCaption() { return UiText("打开"); }
+QString ListFullMessage() { return UiText("转换列表已满，请先清空列表再添加文件！"); }
 
 QString Extension(const std::string& path)
 {
@@ -49,8 +50,8 @@ bool TForm1::RefusedAsNoRegularFile(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isFile())
         return false;
-    LogBlock(QStringLiteral("***文件打开失败 ") + QString::fromStdString(SourceFileProblem(path.toStdString())));
-    m_world.ShowMessage(this, QStringLiteral("无法识别的音频或视频文件！") + path, kPrompt,
+    LogBlock(UiText("***文件打开失败 ") + QString::fromStdString(SourceFileProblem(path.toStdString())));
+    m_world.ShowMessage(this, UiText("无法识别的音频或视频文件！") + path, PromptTitle(),
                         TOutsideWorld::Icon::Information);
     return true;
 }
@@ -67,7 +68,7 @@ bool TForm1::TableFull()
 {
     if (!m_jobs.Full())
         return false;
-    m_world.ShowMessage(this, kListFull, kPrompt, TOutsideWorld::Icon::Information);
+    m_world.ShowMessage(this, ListFullMessage(), PromptTitle(), TOutsideWorld::Icon::Information);
     return true;
 }
 
@@ -96,7 +97,7 @@ void TForm1::AddOneFile()
     m_outputSettings.Reset();
     if (!EnsureMediaLibraries() || TableFull())
         return;
-    const QString file = m_world.OpenFile(this, kOpenCaption, OpenDialogFilters());
+    const QString file = m_world.OpenFile(this, OpenCaption(), OpenDialogFilters());
     if (RefusedAsNoRegularFile(file) || !IsExistingFile(file))
         return;
     m_outputSettings.SourceFile = file.toStdString();
@@ -115,7 +116,7 @@ void TForm1::AddSeveralFiles()
     m_outputSettings.Reset();
     if (!EnsureMediaLibraries() || TableFull())
         return;
-    const QStringList files = m_world.OpenFiles(this, kOpenCaption, OpenDialogFilters());
+    const QStringList files = m_world.OpenFiles(this, OpenCaption(), OpenDialogFilters());
     if (files.isEmpty())
         return;
     // The files are added from the last of the selection to the first.
@@ -170,8 +171,8 @@ TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
     const TInputOptions sourceOptions = SourceInputOptions(source);
     TAVProbe& probe = m_component.Probe();
     if (!probe.LoadFile(sourceOptions.FileName, sourceOptions.FileFormat)) {
-        LogBlock(QStringLiteral("***文件打开失败 ") + QString::fromStdString(probe.LastErrorText()));
-        m_world.ShowMessage(this, QStringLiteral("无法识别的音频或视频文件！") + sourceText, kPrompt,
+        LogBlock(UiText("***文件打开失败 ") + QString::fromStdString(probe.LastErrorText()));
+        m_world.ShowMessage(this, UiText("无法识别的音频或视频文件！") + sourceText, PromptTitle(),
                             TOutsideWorld::Icon::Information);
         return AddOutcome::Skipped;
     }
@@ -191,14 +192,14 @@ TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
     TInputOptions taskInput = job.Input;
     const int task = m_component.AddTask(source, &taskInput);
     if (task < 0) {
-        LogBlock(QStringLiteral("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
+        LogBlock(UiText("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
         return AddOutcome::BatchEnds;
     }
     m_previewFile = sourceText;
     TOutputOptions taskOutput = job.Output;
     if (!m_component.SetOutputFile(task, output, &taskOutput)) {
         m_component.RemoveTask(task);
-        LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
+        LogBlock(UiText("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
         // A single file is not listed; a file of a batch is, and the run tries it again.
         if (single)
             return AddOutcome::Skipped;
@@ -213,7 +214,7 @@ TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
         m_jobs.Renumber();
         SelectRow(m_jobs.Rows() - 1);
     }
-    LogBlock(QStringLiteral("装入成功."));
+    LogBlock(UiText("装入成功."));
     SetAvailability({.Add = true, .Remove = true, .Clear = true, .Convert = true, .Pause = false, .Stop = false,
                      .Move = true, .Settings = true});
     return AddOutcome::Added;
@@ -223,7 +224,7 @@ void TForm1::RemoveSelected()
 {
     const int row = SelectedRow();
     if (row < 0) {
-        m_world.ShowMessage(this, QStringLiteral("请先选择您需要删除的项目！"), kPrompt,
+        m_world.ShowMessage(this, UiText("请先选择您需要删除的项目！"), PromptTitle(),
                             TOutsideWorld::Icon::Information);
         return;
     }
@@ -315,7 +316,7 @@ void TForm1::JoinSelected()
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     if (rows.size() < 2) {
-        m_world.ShowMessage(this, QStringLiteral("请先选择要合并的多个文件！"), kPrompt, TOutsideWorld::Icon::Information);
+        m_world.ShowMessage(this, UiText("请先选择要合并的多个文件！"), PromptTitle(), TOutsideWorld::Icon::Information);
         return;
     }
     std::vector<std::string> sources;
@@ -325,7 +326,7 @@ void TForm1::JoinSelected()
             sources.push_back(joined.FileName);
     }
     if (const std::string mismatch = JoinMismatch(sources); !mismatch.empty()) {
-        m_world.ShowMessage(this, QStringLiteral("不能合并：") + QString::fromStdString(mismatch), kPrompt,
+        m_world.ShowMessage(this, UiText("不能合并：") + QString::fromStdString(mismatch), PromptTitle(),
                             TOutsideWorld::Icon::Information);
         return;
     }
@@ -336,7 +337,7 @@ void TForm1::JoinSelected()
     m_jobs.Renumber();
     SelectRow(rows.front());
     m_suppressPreview = false;
-    LogBlock(QStringLiteral("合并成功: ") + m_jobs.Row(rows.front()).Source);
+    LogBlock(UiText("合并成功: ") + m_jobs.Row(rows.front()).Source);
 }
 
 void TForm1::ShowInformation()
@@ -358,7 +359,7 @@ void TForm1::OpenInformationDialog(const QString& source)
     const TInputOptions input = SourceInputOptions(source.toStdString());
     TAVProbe& probe = m_component.Probe();
     if (!probe.LoadFile(input.FileName, input.FileFormat)) {
-        LogBlock(QStringLiteral("***文件打开失败 ") + QString::fromStdString(probe.LastErrorText()));
+        LogBlock(UiText("***文件打开失败 ") + QString::fromStdString(probe.LastErrorText()));
         return;
     }
     TMediaInfoTexts texts = CutMediaInfoTexts(ProbeResults(probe));

@@ -11,6 +11,7 @@
 #include "ui/PlayerIcons.h"
 #include "ui/TrackBar.h"
 #include "ui/VideoPanel.h"
+#include "ui/UiText.h"
 
 #include <QActionGroup>
 #include <QCursor>
@@ -32,8 +33,7 @@ namespace {
 
 constexpr QSize kVideoPanelSize(313, 190);
 constexpr int kTrackBarTicks = 5;
-const QString kSnapshotTaken =
-    QStringLiteral("已经为您捕获视频快照，您可以点击“快照设置”按钮打开快照目录查看图片。");
+QString SnapshotTakenMessage() { return UiText("已经为您捕获视频快照，您可以点击“快照设置”按钮打开快照目录查看图片。"); }
 
 // The panel draws through an X11 window; elsewhere (Qt's offscreen platform in tests, Wayland)
 // the player plays without a picture.
@@ -81,21 +81,21 @@ QWidget* TForm1::BuildPlayerButtons(QWidget* parent)
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(4, 4, 4, 4);
     auto button = [&](const char* name, const char* hint, TPlayerIcon icon, void (TForm1::*slot)()) {
-        auto* b = new TPictureButton(QString::fromUtf8(hint), strip);
+        auto* b = new TPictureButton(UiText(hint), strip);
         b->setObjectName(QString::fromLatin1(name));
         b->SetPictures(PlayerIcon(icon, false), PlayerIcon(icon, true));
         connect(b, &QAbstractButton::clicked, this, slot);
         row->addWidget(b);
         return b;
     };
-    m_playButton = button("playButton", "播放", TPlayerIcon::Play, &TForm1::PlayPreview);
-    m_pauseButton = button("pauseButton", "暂停", TPlayerIcon::Pause, &TForm1::PausePreview);
-    m_stopButton = button("stopButton", "停止", TPlayerIcon::Stop, &TForm1::StopPreview);
-    m_soundButton = button("soundButton", "声音/静音", TPlayerIcon::Sound, &TForm1::ToggleMute);
+    m_playButton = button("playButton", UI_TEXT("播放"), TPlayerIcon::Play, &TForm1::PlayPreview);
+    m_pauseButton = button("pauseButton", UI_TEXT("暂停"), TPlayerIcon::Pause, &TForm1::PausePreview);
+    m_stopButton = button("stopButton", UI_TEXT("停止"), TPlayerIcon::Stop, &TForm1::StopPreview);
+    m_soundButton = button("soundButton", UI_TEXT("声音/静音"), TPlayerIcon::Sound, &TForm1::ToggleMute);
     row->addStretch(1);
-    m_snapshotButton = button("snapshotButton", "捕捉快照", TPlayerIcon::Snapshot, &TForm1::TakeSnapshot);
+    m_snapshotButton = button("snapshotButton", UI_TEXT("捕捉快照"), TPlayerIcon::Snapshot, &TForm1::TakeSnapshot);
     m_snapshotSettingsButton =
-        button("snapshotSettingsButton", "快照设置", TPlayerIcon::SnapshotSettings, &TForm1::ShowSnapshotMenu);
+        button("snapshotSettingsButton", UI_TEXT("快照设置"), TPlayerIcon::SnapshotSettings, &TForm1::ShowSnapshotMenu);
     return strip;
 }
 
@@ -103,18 +103,18 @@ QMenu* TForm1::BuildSnapshotMenu()
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("snapshotMenu"));
-    menu->addAction(QStringLiteral("打开快照目录"), this, &TForm1::OpenSnapshotFolder)
+    menu->addAction(UiText("打开快照目录"), this, &TForm1::OpenSnapshotFolder)
         ->setObjectName(QStringLiteral("openSnapshotFolderAction"));
-    menu->addAction(QStringLiteral("设置快照目录"), this, &TForm1::SetSnapshotFolder)
+    menu->addAction(UiText("设置快照目录"), this, &TForm1::SetSnapshotFolder)
         ->setObjectName(QStringLiteral("setSnapshotFolderAction"));
     menu->addSeparator();
-    QMenu* types = menu->addMenu(QStringLiteral("快照保存类型"));
+    QMenu* types = menu->addMenu(UiText("快照保存类型"));
     types->setObjectName(QStringLiteral("snapshotTypeMenu"));
     auto* group = new QActionGroup(types);
     group->setExclusive(true);
     for (size_t i = 0; i < SnapshotTypes().size(); ++i) {
         const TSnapshotTypeEntry& entry = SnapshotTypes()[i];
-        QAction* action = types->addAction(QString::fromUtf8(entry.MenuText.data(), entry.MenuText.size()));
+        QAction* action = types->addAction(UiText(entry.MenuText));
         action->setObjectName(QStringLiteral("snapshotType") + QString::fromLatin1(entry.Value.data(), 3));
         action->setCheckable(true);
         action->setChecked(i == 0);
@@ -301,7 +301,7 @@ void TForm1::OpenSnapshotFolder()
 
 void TForm1::SetSnapshotFolder()
 {
-    const QString chosen = m_world.ChooseFolder(this, QStringLiteral("选择快照文件存放目录"),
+    const QString chosen = m_world.ChooseFolder(this, UiText("选择快照文件存放目录"),
                                                 QString::fromStdString(SnapshotFolder()));
     if (chosen.isEmpty())
         return;
@@ -352,7 +352,7 @@ void TForm1::TakeSnapshot()
     }
     // 5. The shutter sound and the word in the status bar.
     m_snapshotSound->Play();
-    statusBar()->showMessage(kSnapshotTaken);
+    statusBar()->showMessage(SnapshotTakenMessage());
 }
 
 }  // namespace vantrel

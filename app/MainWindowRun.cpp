@@ -7,6 +7,7 @@
 #include "conversion/RecordingDate.h"
 #include "profiles/SettingsFile.h"
 #include "ui/TwinButton.h"
+#include "ui/UiText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,7 +22,7 @@ namespace {
 constexpr int kPowerOff = 1;      // "直接关闭计算机"
 constexpr int kOpenFolder = 2;    // "打开文件夹查看转换的文件"
 
-const QString kSeconds = QStringLiteral("   (秒)");
+QString SecondsSuffix() { return UiText("   (秒)"); }
 
 // "hh:mm:ss", rounded up to the second.
 QString RemainingText(int64_t ms)
@@ -93,7 +94,7 @@ void TForm1::RebuildTasks()
             // The source has gone since it was added: this row has no job in the run, and the
             // rows after it keep their own.
             const QString reason = QString::fromStdString(m_component.LastErrorText());
-            LogBlock(QStringLiteral("***打开文件失败: ") + reason);
+            LogBlock(UiText("***打开文件失败: ") + reason);
             m_world.ShowMessage(this, reason, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
             continue;
         }
@@ -113,7 +114,7 @@ void TForm1::RebuildTasks()
         if (!AddJoinedInputs(task, entry))
             continue;
         if (!m_component.SetOutputFile(task, output, &options))
-            LogBlock(QStringLiteral("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
+            LogBlock(UiText("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
     }
 }
 
@@ -122,7 +123,7 @@ bool TForm1::AddJoinedInputs(int task, const TJobEntry& entry)
     for (TInputOptions joined : entry.JoinedInputs) {
         // Without all its sources the task gets no output and fails when it starts.
         if (!m_component.AddTaskInput(task, joined.FileName, &joined)) {
-            LogBlock(QStringLiteral("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
+            LogBlock(UiText("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
             return false;
         }
     }
@@ -162,7 +163,7 @@ void TForm1::ResumeRun()
 
 void TForm1::StopRun()
 {
-    if (!m_world.AskOkCancel(this, QStringLiteral("您确实要终止目前的转换工作吗？"), QStringLiteral("提示信息"),
+    if (!m_world.AskOkCancel(this, UiText("您确实要终止目前的转换工作吗？"), UiText("提示信息"),
                              TOutsideWorld::Icon::Information))
         return;
     m_paused = false;
@@ -181,7 +182,7 @@ void TForm1::OnJobProgress(const TProgressInfo& info)
     const int64_t current = std::max<int64_t>(0, info.CurrentDuration);
     if (info.TotalDuration > 0)
         m_jobs.SetProgress(row, static_cast<int>(current * 100 / info.TotalDuration));
-    m_jobs.SetCurrentTime(row, QString::number(current / 1000000) + kSeconds);
+    m_jobs.SetCurrentTime(row, QString::number(current / 1000000) + SecondsSuffix());
     // A report that was on its way when the run paused does not make the row look running.
     m_jobs.SetStatus(row, m_paused ? JobStatus::Paused : JobStatus::Converting);
     m_estimate.Progress(info.TaskIndex, current, info.TotalDuration, m_world.MonotonicMs());
@@ -206,7 +207,7 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     } else if (info.ErrorFlag) {
         const QString message = QString::fromStdString(info.ErrorMessage);
         if (row >= 0)
-            LogBlock(QStringLiteral("***转换失败: ") + m_jobs.Row(row).Source + QStringLiteral(": ") + message);
+            LogBlock(UiText("***转换失败: ") + m_jobs.Row(row).Source + QStringLiteral(": ") + message);
         m_world.ShowMessage(this, message, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
     }
 }
@@ -225,16 +226,16 @@ void TForm1::FinishCompletedJob(int taskIndex, int row)
     const QString reason = QString::fromStdString(OutputFaultText(check));
     m_jobs.SetStatus(row, JobStatus::CheckFailed);
     m_jobs.SetNote(row, reason);
-    LogBlock(QStringLiteral("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
+    LogBlock(UiText("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
 }
 
 void TForm1::KeepAwakeDuringRun()
 {
     QString whyNot;
-    m_sleepLock = m_world.KeepAwake(QStringLiteral("Vantrel 正在转换 %1 个文件").arg(m_taskRows.size()), whyNot);
+    m_sleepLock = m_world.KeepAwake(UiText("Vantrel 正在转换 %1 个文件").arg(m_taskRows.size()), whyNot);
     // The run goes on without the lock.
     if (!m_sleepLock)
-        m_log.Append(QStringLiteral("***无法阻止系统休眠: ") + whyNot);
+        m_log.Append(UiText("***无法阻止系统休眠: ") + whyNot);
 }
 
 void TForm1::ShowEstimates()
@@ -244,7 +245,7 @@ void TForm1::ShowEstimates()
         m_jobs.SetRemaining(m_taskRows[task], ms >= 0 ? RemainingText(ms) : QString());
     }
     const int64_t queue = m_estimate.QueueRemainingMs();
-    m_queueEstimate->setText(queue >= 0 ? QStringLiteral("全部转换预计还需：") + RemainingText(queue) : QString());
+    m_queueEstimate->setText(queue >= 0 ? UiText("全部转换预计还需：") + RemainingText(queue) : QString());
 }
 
 void TForm1::ClearEstimates()
@@ -289,7 +290,7 @@ void TForm1::RunAfterAllAction()
     case kPowerOff: {
         QString whyNot;
         if (!m_world.PowerOff(whyNot))
-            LogBlock(QStringLiteral("***关机请求被拒绝: ") + whyNot);
+            LogBlock(UiText("***关机请求被拒绝: ") + whyNot);
         break;
     }
     case kOpenFolder:

@@ -1,6 +1,7 @@
 #include "app/MediaInfoTexts.h"
 
 #include "base/Format.h"
+#include "profiles/UiText.h"
 
 #include <cctype>
 #include <vector>
@@ -66,7 +67,7 @@ std::string StreamDescription(const std::vector<std::string>& lines, const std::
             end = line.find(", Duration:", start);
         return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
-    return "无";
+    return UI_TEXT("无");
 }
 
 std::string FileNamePart(const std::string& path)
@@ -96,9 +97,9 @@ std::string FrameRateText(int numerator, int denominator)
 std::string ChannelsText(int channels)
 {
     if (channels == 1)
-        return "单声道";
+        return UI_TEXT("单声道");
     if (channels == 2)
-        return "立体声";
+        return UI_TEXT("立体声");
     if (channels > 2)
         return std::to_string(channels) + "声道";
     return std::to_string(channels);

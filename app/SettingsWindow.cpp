@@ -3,6 +3,7 @@
 #include "base/ProgramFolder.h"
 #include "profiles/SettingsFile.h"
 #include "ui/Skin.h"
+#include "ui/UiText.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -26,11 +27,6 @@ extern "C" {
 namespace vantrel {
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
 // The boxes of the left (video) and right (audio) column, top to bottom.
 constexpr BoxId kVideoColumn[] = {BoxId::VideoEncoder, BoxId::VideoBitrate, BoxId::FrameSize, BoxId::FrameRate,
                                   BoxId::Aspect};
@@ -42,7 +38,7 @@ bool HoldsItems(const QComboBox* combo, const TChoiceBox& box)
     if (combo->count() != static_cast<int>(box.Items.size()))
         return false;
     for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).toStdString() != box.Items[i])
+        if (combo->itemText(i) != UiText(box.Items[i]))
             return false;
     return true;
 }
@@ -54,7 +50,7 @@ void FillCombo(QComboBox* combo, const TChoiceBox& box)
     if (!HoldsItems(combo, box)) {
         combo->clear();
         for (const std::string& item : box.Items)
-            combo->addItem(QString::fromStdString(item));
+            combo->addItem(UiText(item));
     }
     combo->setCurrentIndex(box.Selected);
     combo->setEnabled(box.Enabled);
@@ -64,7 +60,7 @@ void FillCombo(QComboBox* combo, const TChoiceBox& box)
 
 QPushButton* Button(const char* caption, QWidget* parent)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* button = new QPushButton(UiText(caption), parent);
     // Enter belongs to the time fields, which accept it as a key; it presses no button.
     button->setAutoDefault(false);
     return button;
@@ -79,11 +75,11 @@ TForm8::TForm8(TOutputSettings& settings, std::function<std::string()> outputFol
       m_places(std::move(places)),
       m_model(settings, {[this](const TInputOptions& source) { return ProbeDuration(source); },
                          [this](std::string_view text, std::string_view title) {
-                             m_world.ShowMessage(this, Text(text), Text(title), TOutsideWorld::Icon::Information);
+                             m_world.ShowMessage(this, UiText(text), UiText(title), TOutsideWorld::Icon::Information);
                          }})
 {
     setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("选项设置"));
+    setWindowTitle(UiText("选项设置"));
     setModal(true);
     BuildLayout();
     Connect();
@@ -97,8 +93,8 @@ void TForm8::BuildLayout()
     auto* sourceRow = new QHBoxLayout;
     m_source = new QLineEdit(this);
     m_source->setReadOnly(true);
-    m_preview = Button("预览视频", this);
-    sourceRow->addWidget(new QLabel(QStringLiteral("视频源："), this));
+    m_preview = Button(UI_TEXT("预览视频"), this);
+    sourceRow->addWidget(new QLabel(UiText("视频源："), this));
     sourceRow->addWidget(m_source, 1);
     sourceRow->addWidget(m_preview);
     layout->addLayout(sourceRow);
@@ -114,7 +110,7 @@ void TForm8::BuildLayout()
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(column.data() == kVideoColumn ? 24 : 16);
             m_boxes[static_cast<int>(id)] = combo;
-            grid->addWidget(new QLabel(Text(BoxCaption(id)), frame), row, 0);
+            grid->addWidget(new QLabel(UiText(BoxCaption(id)), frame), row, 0);
             grid->addWidget(combo, row, 1);
             ++row;
         }
@@ -124,22 +120,22 @@ void TForm8::BuildLayout()
     layout->addLayout(columns);
 
     auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("视频滤镜："), this));
+    filterRow->addWidget(new QLabel(UiText("视频滤镜："), this));
     for (int i = 0; i < FilterBoxCount; ++i) {
-        m_filters[i] = new QCheckBox(Text(FilterCaption(static_cast<FilterBox>(i))), this);
+        m_filters[i] = new QCheckBox(UiText(FilterCaption(static_cast<FilterBox>(i))), this);
         filterRow->addWidget(m_filters[i]);
     }
     filterRow->addStretch(1);
     layout->addLayout(filterRow);
 
-    auto* cut = new QGroupBox(QStringLiteral("分割截取视频"), this);
+    auto* cut = new QGroupBox(UiText("分割截取视频"), this);
     auto* cutGrid = new QGridLayout(cut);
-    m_allowCut = new QCheckBox(QStringLiteral("允许截取视频"), cut);
+    m_allowCut = new QCheckBox(UiText("允许截取视频"), cut);
     cutGrid->addWidget(m_allowCut, 0, 0, 1, 7);
-    const char* rowCaptions[] = {"转换起始时间：", "转换停止时间："};
-    const char* unitCaptions[] = {"时", "分", "秒"};
+    const char* rowCaptions[] = {UI_TEXT("转换起始时间："), UI_TEXT("转换停止时间：")};
+    const char* unitCaptions[] = {UI_TEXT("时"), UI_TEXT("分"), UI_TEXT("秒")};
     for (int row = 0; row < 2; ++row) {
-        cutGrid->addWidget(new QLabel(QString::fromUtf8(rowCaptions[row]), cut), row + 1, 0);
+        cutGrid->addWidget(new QLabel(UiText(rowCaptions[row]), cut), row + 1, 0);
         for (int unit = 0; unit < 3; ++unit) {
             auto* field = new QLineEdit(cut);
             field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
@@ -147,15 +143,15 @@ void TForm8::BuildLayout()
             field->installEventFilter(this);
             m_times[row * 3 + unit] = field;
             cutGrid->addWidget(field, row + 1, 1 + unit * 2);
-            cutGrid->addWidget(new QLabel(QString::fromUtf8(unitCaptions[unit]), cut), row + 1, 2 + unit * 2);
+            cutGrid->addWidget(new QLabel(UiText(unitCaptions[unit]), cut), row + 1, 2 + unit * 2);
         }
     }
     cutGrid->setColumnStretch(7, 1);
     layout->addWidget(cut);
 
     auto* buttons = new QHBoxLayout;
-    m_ok = Button("确定", this);
-    m_cancel = Button("取消", this);
+    m_ok = Button(UI_TEXT("确定"), this);
+    m_cancel = Button(UI_TEXT("取消"), this);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);

@@ -1,6 +1,7 @@
 #include "app/SnapshotFiles.h"
 
 #include "base/StdioFile.h"
+#include "profiles/UiText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,10 +23,10 @@ namespace vantrel {
 namespace {
 
 constexpr std::array<TSnapshotTypeEntry, 4> kTypes = {{
-    {TSnapshotType::Bmp, "BMP图片", "BMP", ".bmp"},
-    {TSnapshotType::Jpg, "JPG图片", "JPG", ".jpg"},
-    {TSnapshotType::Gif, "GIF图片", "GIF", ".gif"},
-    {TSnapshotType::Png, "PNG图片", "PNG", ".png"},
+    {TSnapshotType::Bmp, UI_TEXT("BMP图片"), "BMP", ".bmp"},
+    {TSnapshotType::Jpg, UI_TEXT("JPG图片"), "JPG", ".jpg"},
+    {TSnapshotType::Gif, UI_TEXT("GIF图片"), "GIF", ".gif"},
+    {TSnapshotType::Png, UI_TEXT("PNG图片"), "PNG", ".png"},
 }};
 
 // --- JPEG: libjpeg reports fatal errors through error_exit, which must not return; it jumps

@@ -5,6 +5,7 @@
 #include "media/FFmpegLogger.h"
 #include "profiles/IniFile.h"
 #include "profiles/SettingsFile.h"
+#include "ui/UiText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,12 +18,12 @@
 namespace vantrel {
 namespace {
 
-const QString Idle = QStringLiteral("状态信息:");
-const QString Connecting = QStringLiteral("正在连接软件网站....");
-const QString ConnectingLine = QStringLiteral("正在连接软件网站,请您耐心等待....");
-const QString ConnectFailed = QStringLiteral("连接失败!可能网络忙或没连接到网络...");
-const QString NoNewVersion = QStringLiteral("没有检测到新版本,现在使用的为最新版本!");
-const QString NewVersionFound = QStringLiteral("检测到新版本,点击开始下载按钮下载新版本!");
+QString Idle() { return UiText("状态信息:"); }
+QString Connecting() { return UiText("正在连接软件网站...."); }
+QString ConnectingLine() { return UiText("正在连接软件网站,请您耐心等待...."); }
+QString ConnectFailed() { return UiText("连接失败!可能网络忙或没连接到网络..."); }
+QString NoNewVersion() { return UiText("没有检测到新版本,现在使用的为最新版本!"); }
+QString NewVersionFound() { return UiText("检测到新版本,点击开始下载按钮下载新版本!"); }
 
 QLabel* PlainLabel(const QString& text, QWidget* parent)
 {
@@ -43,19 +44,19 @@ bool SaveFile(const std::string& path, const QByteArray& contents)
 TForm6::TForm6(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
     : QDialog(parent), m_world(world), m_places(std::move(places))
 {
-    setWindowTitle(QStringLiteral("网上升级"));
+    setWindowTitle(UiText("网上升级"));
     auto* layout = new QVBoxLayout(this);
-    auto* steps = PlainLabel(QStringLiteral("软件更新步骤:"), this);
+    auto* steps = PlainLabel(UiText("软件更新步骤:"), this);
     QFont bold = steps->font();
     bold.setBold(true);
     steps->setFont(bold);
     layout->addWidget(steps);
-    for (const QString& step : {QStringLiteral("1.请确认您已经连接到网上,如果您设置了防火墙,必须允许程序通过."),
-                                QStringLiteral("2.检测软件是否有新版本,如果有点击下载按钮."),
-                                QStringLiteral("3.软件更新可能需要30秒--几分钟,这期间请您耐心等待...")})
+    for (const QString& step : {UiText("1.请确认您已经连接到网上,如果您设置了防火墙,必须允许程序通过."),
+                                UiText("2.检测软件是否有新版本,如果有点击下载按钮."),
+                                UiText("3.软件更新可能需要30秒--几分钟,这期间请您耐心等待...")})
         layout->addWidget(PlainLabel(step, this));
 
-    m_status = PlainLabel(Idle, this);
+    m_status = PlainLabel(Idle(), this);
     layout->addSpacing(6);
     layout->addWidget(m_status);
     m_messages = new QPlainTextEdit(this);
@@ -67,9 +68,9 @@ TForm6::TForm6(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
     layout->addWidget(m_progress);
 
     auto* buttons = new QHBoxLayout;
-    m_check = new QPushButton(QStringLiteral("检测升级"), this);
-    m_startDownload = new QPushButton(QStringLiteral("开始下载"), this);
-    m_back = new QPushButton(QStringLiteral("返回"), this);
+    m_check = new QPushButton(UiText("检测升级"), this);
+    m_startDownload = new QPushButton(UiText("开始下载"), this);
+    m_back = new QPushButton(UiText("返回"), this);
     buttons->addStretch();
     buttons->addWidget(m_check);
     buttons->addWidget(m_startDownload);
@@ -87,7 +88,7 @@ void TForm6::showEvent(QShowEvent* event)
 {
     ApplySavedSkin(this, m_places);
     m_messages->clear();
-    m_status->setText(Idle);
+    m_status->setText(Idle());
     m_startDownload->setEnabled(false);
     m_check->setEnabled(true);
     m_progress->setValue(0);
@@ -110,8 +111,8 @@ void TForm6::ShowLines(const QStringList& lines)
 void TForm6::Check()
 {
     m_progress->setValue(0);
-    m_status->setText(Connecting);
-    ShowLines({ConnectingLine});
+    m_status->setText(Connecting());
+    ShowLines({ConnectingLine()});
     m_progress->setValue(20);
     // The button follows the latest check; one check runs at a time.
     m_startDownload->setEnabled(false);
@@ -137,8 +138,8 @@ void TForm6::Downloaded(bool ok, const QByteArray& contents, const QString& fail
 void TForm6::ShowFailure(const QString& reason)
 {
     FFLogger().LogMessage(nullptr, llWarning, "Update check failed: " + reason.toStdString());
-    m_status->setText(ConnectFailed);
-    ShowLines({ConnectFailed});
+    m_status->setText(ConnectFailed());
+    ShowLines({ConnectFailed()});
 }
 
 void TForm6::CompareVersions()
@@ -146,19 +147,19 @@ void TForm6::CompareVersions()
     const TIniFile update(m_places.UpdateFile());
     const std::string newVersion = update.ReadString("version", "new", "");
     if (newVersion == ProgramVersion) {
-        m_status->setText(NoNewVersion);
-        ShowLines({NoNewVersion});
+        m_status->setText(NoNewVersion());
+        ShowLines({NoNewVersion()});
         m_progress->setValue(100);
         return;
     }
     m_downloadLink = update.ReadString("version", "links1", "");
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
-    m_status->setText(NewVersionFound);
-    ShowLines({QStringLiteral("检测到新版本!"),
-               QStringLiteral("当前版本: ") + QLatin1String(ProgramVersion),
-               QStringLiteral("新版本: ") + text(newVersion),
-               QStringLiteral("发布日期: ") + text(update.ReadString("version", "date", "")),
-               QStringLiteral("文件大小: ") + text(update.ReadString("version", "size", ""))});
+    m_status->setText(NewVersionFound());
+    ShowLines({UiText("检测到新版本!"),
+               UiText("当前版本: ") + QLatin1String(ProgramVersion),
+               UiText("新版本: ") + text(newVersion),
+               UiText("发布日期: ") + text(update.ReadString("version", "date", "")),
+               UiText("文件大小: ") + text(update.ReadString("version", "size", ""))});
     m_progress->setValue(100);
     m_startDownload->setEnabled(true);
 }
@@ -173,12 +174,12 @@ void TForm6::OpenDownloadLink()
     const bool webAddress = link.isValid() && !link.host().isEmpty() &&
                             (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
     if (!webAddress) {
-        m_world.ShowMessage(this, QStringLiteral("下载地址不是有效的http或https网址,已拒绝打开."),
-                            QStringLiteral("提示"), TOutsideWorld::Icon::Warning);
+        m_world.ShowMessage(this, UiText("下载地址不是有效的http或https网址,已拒绝打开."),
+                            UiText("提示"), TOutsideWorld::Icon::Warning);
         return;
     }
     if (!m_world.OpenUrl(link))
-        m_world.ShowMessage(this, QStringLiteral("无法打开下载地址,请检查系统的网页浏览器设置."), QStringLiteral("提示"),
+        m_world.ShowMessage(this, UiText("无法打开下载地址,请检查系统的网页浏览器设置."), UiText("提示"),
                             TOutsideWorld::Icon::Warning);
 }
 

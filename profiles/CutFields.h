@@ -1,6 +1,8 @@
 // The cut group "分割截取视频": its check box, six time fields, their key filter and the cut checks.
 #pragma once
 
+#include "profiles/UiText.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,10 +15,10 @@ namespace vantrel {
 enum class TimeField { StartHours, StartMinutes, StartSeconds, StopHours, StopMinutes, StopSeconds };
 inline constexpr int TimeFieldCount = 6;
 
-inline constexpr std::string_view DigitsOnlyMessage = "对不起，这里只能输入数字！";
-inline constexpr std::string_view StopAfterEndMessage = "截取时间设置错误，不允许停止时间大于时间长度！";
+inline constexpr std::string_view DigitsOnlyMessage = UI_TEXT("对不起，这里只能输入数字！");
+inline constexpr std::string_view StopAfterEndMessage = UI_TEXT("截取时间设置错误，不允许停止时间大于时间长度！");
 inline constexpr std::string_view StartNotBeforeStopMessage =
-    "截取时间设置错误，不允许起始时间大于等于停止时间！";
+    UI_TEXT("截取时间设置错误，不允许起始时间大于等于停止时间！");
 
 // A time field accepts the digits, Backspace and Enter; any other key is refused with
 // DigitsOnlyMessage.

@@ -1,11 +1,14 @@
 #include "profiles/DialogBoxes.h"
 
+#include "profiles/UiText.h"
+
 namespace vantrel {
 namespace {
 
 constexpr std::string_view kBoxCaptions[BoxCount] = {
-    "视频编码器：", "视频比特率：", "视频分辨率：", "视频帧率：",   "音频编码器：",
-    "音频比特率：", "音频采样率：", "视频缩放模式：", "音量调节：", "声道设置：",
+    UI_TEXT("视频编码器："), UI_TEXT("视频比特率："),   UI_TEXT("视频分辨率："), UI_TEXT("视频帧率："),
+    UI_TEXT("音频编码器："), UI_TEXT("音频比特率："),   UI_TEXT("音频采样率："), UI_TEXT("视频缩放模式："),
+    UI_TEXT("音量调节："),   UI_TEXT("声道设置："),
 };
 
 struct TFilterText {
@@ -14,9 +17,9 @@ struct TFilterText {
 };
 
 constexpr TFilterText kFilters[FilterBoxCount] = {
-    {"视频图像水平翻转", "hflip"},
-    {"视频图像垂直翻转", "vflip"},
-    {"视频显示底片效果", "negate"},
+    {UI_TEXT("视频图像水平翻转"), "hflip"},
+    {UI_TEXT("视频图像垂直翻转"), "vflip"},
+    {UI_TEXT("视频显示底片效果"), "negate"},
 };
 
 }  // namespace

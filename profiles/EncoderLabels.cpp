@@ -1,5 +1,7 @@
 #include "profiles/EncoderLabels.h"
 
+#include "profiles/UiText.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -10,49 +12,49 @@ using enum VideoEncoderCode;
 
 // In code order, so that a code indexes its row.
 constexpr TVideoEncoderLabel kVideoEncoders[] = {
-    {D5, "Divx 5 视频压缩器", "mpeg4", "DX50", "", "", ""},
-    {DX, "Divx 视频压缩器", "msmpeg4", "", "", "", ""},
-    {M4, "MPEG4 视频压缩器", "mpeg4", "", "", "", ""},
-    {M4N, "MPEG4视频压缩器", "mpeg4", "", "", "", ""},
-    {X1, "XviD 视频压缩器1", "mpeg4", "XVID", "", "", ""},
-    {X2, "XviD 视频压缩器2", "libxvid", "", "", "", ""},
-    {MJ, "Mjpeg 视频压缩器", "mjpeg", "", "", "", ""},
-    {H264, "H264/AVC高清视频压缩器", "libx264", "", "", "", ""},
-    {H263, "H263高清视频压缩器", "h263", "", "", "", ""},
-    {FLASH, "FLASH格式视频压缩器", "", "", "", "", ""},
-    {FLV, "FLV格式视频压缩器", "", "", "", "", ""},
-    {RM1, "RM视频压缩器1", "rv10", "", "", "", ""},
-    {RM2, "RM视频压缩器2", "rv20", "", "", "", ""},
-    {QT, "QuickTime视频压缩器", "", "", "", "", ""},
-    {MPG, "MPEG视频压缩器", "mpeg1video", "", "", "", ""},
-    {WMV, "WMV视频压缩器", "wmv2", "", "", "", ""},
-    {ASF, "ASF视频压缩器", "msmpeg4", "", "asf", "", ""},
-    {PDVD, "PAL_DVD视频压缩器", "", "", "", "dvd", "PAL"},
-    {NDVD, "NTSC_DVD视频压缩器", "", "", "", "dvd", "NTSC"},
-    {PSVCD, "PAL_SVCD视频压缩器", "", "", "", "svcd", "PAL"},
-    {NSVCD, "NTSC_SVCD视频压缩器", "", "", "", "svcd", "NTSC"},
-    {PVCD, "PAL_VCD视频压缩器", "", "", "", "vcd", "PAL"},
-    {NVCD, "NTSC_VCD视频压缩器", "", "", "", "vcd", "NTSC"},
-    {NOV, "该格式无视频", "", "", "", "", ""},
+    {D5, UI_TEXT("Divx 5 视频压缩器"), "mpeg4", "DX50", "", "", ""},
+    {DX, UI_TEXT("Divx 视频压缩器"), "msmpeg4", "", "", "", ""},
+    {M4, UI_TEXT("MPEG4 视频压缩器"), "mpeg4", "", "", "", ""},
+    {M4N, UI_TEXT("MPEG4视频压缩器"), "mpeg4", "", "", "", ""},
+    {X1, UI_TEXT("XviD 视频压缩器1"), "mpeg4", "XVID", "", "", ""},
+    {X2, UI_TEXT("XviD 视频压缩器2"), "libxvid", "", "", "", ""},
+    {MJ, UI_TEXT("Mjpeg 视频压缩器"), "mjpeg", "", "", "", ""},
+    {H264, UI_TEXT("H264/AVC高清视频压缩器"), "libx264", "", "", "", ""},
+    {H263, UI_TEXT("H263高清视频压缩器"), "h263", "", "", "", ""},
+    {FLASH, UI_TEXT("FLASH格式视频压缩器"), "", "", "", "", ""},
+    {FLV, UI_TEXT("FLV格式视频压缩器"), "", "", "", "", ""},
+    {RM1, UI_TEXT("RM视频压缩器1"), "rv10", "", "", "", ""},
+    {RM2, UI_TEXT("RM视频压缩器2"), "rv20", "", "", "", ""},
+    {QT, UI_TEXT("QuickTime视频压缩器"), "", "", "", "", ""},
+    {MPG, UI_TEXT("MPEG视频压缩器"), "mpeg1video", "", "", "", ""},
+    {WMV, UI_TEXT("WMV视频压缩器"), "wmv2", "", "", "", ""},
+    {ASF, UI_TEXT("ASF视频压缩器"), "msmpeg4", "", "asf", "", ""},
+    {PDVD, UI_TEXT("PAL_DVD视频压缩器"), "", "", "", "dvd", "PAL"},
+    {NDVD, UI_TEXT("NTSC_DVD视频压缩器"), "", "", "", "dvd", "NTSC"},
+    {PSVCD, UI_TEXT("PAL_SVCD视频压缩器"), "", "", "", "svcd", "PAL"},
+    {NSVCD, UI_TEXT("NTSC_SVCD视频压缩器"), "", "", "", "svcd", "NTSC"},
+    {PVCD, UI_TEXT("PAL_VCD视频压缩器"), "", "", "", "vcd", "PAL"},
+    {NVCD, UI_TEXT("NTSC_VCD视频压缩器"), "", "", "", "vcd", "NTSC"},
+    {NOV, UI_TEXT("该格式无视频"), "", "", "", "", ""},
 };
 
 using enum AudioEncoderCode;
 
 constexpr TAudioEncoderLabel kAudioEncoders[] = {
-    {MP3, "MP3音频编码器", "libmp3lame"},
-    {FLAC, "Flac音频编码器", "flac"},
-    {AAC, "AAC音频编码器", "libfaac"},
-    {AC3, "AC3音频编码器", "ac3"},
-    {AUTO, "自动音频编码器", "AUTO"},
-    {WMVA, "WMV音频编码器", "wmav2"},
-    {WMA, "WMA音频编码器", "wmav2"},
-    {WAVE, "WAVE音频编码器", ""},
-    {OGG, "OGG音频编码器", "libvorbis"},
-    {RMA, "RM音频编码器", ""},
-    {MP2, "MP2音频编码器", ""},
-    {AMR, "AMR音频编码器", "libopencore_amrnb"},
-    {ASF1, "ASF音频编码器1", "wmav2"},
-    {ASF2, "ASF音频编码器2", "wmav1"},
+    {MP3, UI_TEXT("MP3音频编码器"), "libmp3lame"},
+    {FLAC, UI_TEXT("Flac音频编码器"), "flac"},
+    {AAC, UI_TEXT("AAC音频编码器"), "libfaac"},
+    {AC3, UI_TEXT("AC3音频编码器"), "ac3"},
+    {AUTO, UI_TEXT("自动音频编码器"), "AUTO"},
+    {WMVA, UI_TEXT("WMV音频编码器"), "wmav2"},
+    {WMA, UI_TEXT("WMA音频编码器"), "wmav2"},
+    {WAVE, UI_TEXT("WAVE音频编码器"), ""},
+    {OGG, UI_TEXT("OGG音频编码器"), "libvorbis"},
+    {RMA, UI_TEXT("RM音频编码器"), ""},
+    {MP2, UI_TEXT("MP2音频编码器"), ""},
+    {AMR, UI_TEXT("AMR音频编码器"), "libopencore_amrnb"},
+    {ASF1, UI_TEXT("ASF音频编码器1"), "wmav2"},
+    {ASF2, UI_TEXT("ASF音频编码器2"), "wmav1"},
 };
 
 constexpr bool RowsFollowCodeOrder()

@@ -3,6 +3,7 @@
 
 #include "profiles/MessageBox.h"
 #include "profiles/OutputSettings.h"
+#include "profiles/UiText.h"
 
 #include <array>
 #include <functional>
@@ -15,7 +16,7 @@ namespace vantrel {
 inline constexpr const char* ChooserGoOn = "1";
 inline constexpr const char* ChooserCancelled = "2";
 inline constexpr std::string_view NoFormatSelectedMessage =
-    "请选择一个要转换的类型,然后点击“下一步”按钮！";
+    UI_TEXT("请选择一个要转换的类型,然后点击“下一步”按钮！");
 
 // The chooser exists once; between showings it is hidden and keeps its active page and its
 // selections. Pages are numbered 0..3 in tab order (see CataloguePages()).

@@ -1,139 +1,142 @@
 #include "profiles/OptionLists.h"
 
+#include "profiles/UiText.h"
+
 namespace vantrel {
 namespace lists {
 namespace {
 
 constexpr std::string_view kVItems[] = {
-    "无声音", "音量降低90%", "音量降低80%", "音量降低70%", "音量降低60%", "音量降低50%",
-    "音量降低40%", "音量降低30%", "音量降低20%", "音量降低10%", "音量保持不变", "音量增加10%",
-    "音量增加20%", "音量增加30%", "音量增加40%", "音量增加50%", "音量增加60%", "音量增加70%",
-    "音量增加80%", "音量增加90%", "音量增加1倍", "音量增加1.5倍", "音量增加2倍", "音量增加3倍",
-    "音量增加4倍", "音量增加5倍", "音量增加6倍", "音量增加7倍",
+    UI_TEXT("无声音"), UI_TEXT("音量降低90%"), UI_TEXT("音量降低80%"), UI_TEXT("音量降低70%"), UI_TEXT("音量降低60%"),
+    UI_TEXT("音量降低50%"), UI_TEXT("音量降低40%"), UI_TEXT("音量降低30%"), UI_TEXT("音量降低20%"), UI_TEXT("音量降低10%"),
+    UI_TEXT("音量保持不变"), UI_TEXT("音量增加10%"), UI_TEXT("音量增加20%"), UI_TEXT("音量增加30%"), UI_TEXT("音量增加40%"),
+    UI_TEXT("音量增加50%"), UI_TEXT("音量增加60%"), UI_TEXT("音量增加70%"), UI_TEXT("音量增加80%"), UI_TEXT("音量增加90%"),
+    UI_TEXT("音量增加1倍"), UI_TEXT("音量增加1.5倍"), UI_TEXT("音量增加2倍"), UI_TEXT("音量增加3倍"), UI_TEXT("音量增加4倍"),
+    UI_TEXT("音量增加5倍"), UI_TEXT("音量增加6倍"), UI_TEXT("音量增加7倍"),
 };
 constexpr std::string_view kB1Items[] = {
-    "128 kbps(超低质量)", "288 kbps(低质量)", "528 kbps(中等质量)", "816 kbps(高质量)",
-    "1200 kbps(很高质量)", "1600 kbps(极高质量)", "1800 kbps(极高质量)", "2000 kbps(极高质量)",
+    UI_TEXT("128 kbps(超低质量)"), UI_TEXT("288 kbps(低质量)"), UI_TEXT("528 kbps(中等质量)"), UI_TEXT("816 kbps(高质量)"),
+    UI_TEXT("1200 kbps(很高质量)"), UI_TEXT("1600 kbps(极高质量)"), UI_TEXT("1800 kbps(极高质量)"), UI_TEXT("2000 kbps(极高质量)"),
 };
 constexpr std::string_view kB2Items[] = {
-    "216 kbps(超低质量)", "384 kbps(低质量)", "512 kbps(中等质量)", "768 kbps(高质量)",
-    "1500 kbps(很高质量)",
+    UI_TEXT("216 kbps(超低质量)"), UI_TEXT("384 kbps(低质量)"), UI_TEXT("512 kbps(中等质量)"), UI_TEXT("768 kbps(高质量)"),
+    UI_TEXT("1500 kbps(很高质量)"),
 };
 constexpr std::string_view kB3Items[] = {
-    "216 kbps(超低质量)", "384 kbps(低质量)", "512 kbps(中等质量)", "768 kbps(高质量)",
-    "1000 kbps(很高质量)", "1200 kbps(很高质量)", "1400 kbps(很高质量)", "1500 kbps(很高质量)",
-    "1600 kbps(极高质量)", "1800 kbps(极高质量)", "2000 kbps(极高质量)", "2500 kbps(极高质量)",
+    UI_TEXT("216 kbps(超低质量)"), UI_TEXT("384 kbps(低质量)"), UI_TEXT("512 kbps(中等质量)"), UI_TEXT("768 kbps(高质量)"),
+    UI_TEXT("1000 kbps(很高质量)"), UI_TEXT("1200 kbps(很高质量)"), UI_TEXT("1400 kbps(很高质量)"), UI_TEXT("1500 kbps(很高质量)"),
+    UI_TEXT("1600 kbps(极高质量)"), UI_TEXT("1800 kbps(极高质量)"), UI_TEXT("2000 kbps(极高质量)"), UI_TEXT("2500 kbps(极高质量)"),
 };
 constexpr std::string_view kB4Items[] = {
-    "192 kbps (超低质量)", "384 kbps (低质量)", "600 kbps (中等质量)", "768 kbps (高质量)",
-    "1000 kbps (很高质量)", "1200 kbps (很高质量)", "1500 kbps (很高质量)", "1800 kbps(极高质量)",
-    "2000 kbps(极高质量)",
+    UI_TEXT("192 kbps (超低质量)"), UI_TEXT("384 kbps (低质量)"), UI_TEXT("600 kbps (中等质量)"), UI_TEXT("768 kbps (高质量)"),
+    UI_TEXT("1000 kbps (很高质量)"), UI_TEXT("1200 kbps (很高质量)"), UI_TEXT("1500 kbps (很高质量)"), UI_TEXT("1800 kbps(极高质量)"),
+    UI_TEXT("2000 kbps(极高质量)"),
 };
 constexpr std::string_view kB5Items[] = {
-    "192 kbps (超低质量)", "384 kbps (低质量)", "528 kbps (中等质量)", "600 kbps (中等质量)",
-    "768 kbps (高质量)", "816 kbps (高质量)", "1000 kbps (很高质量)", "1200 kbps (很高质量)",
-    "1500 kbps (很高质量)", "1800 kbps(极高质量)", "2000 kbps(极高质量)",
+    UI_TEXT("192 kbps (超低质量)"), UI_TEXT("384 kbps (低质量)"), UI_TEXT("528 kbps (中等质量)"), UI_TEXT("600 kbps (中等质量)"),
+    UI_TEXT("768 kbps (高质量)"), UI_TEXT("816 kbps (高质量)"), UI_TEXT("1000 kbps (很高质量)"), UI_TEXT("1200 kbps (很高质量)"),
+    UI_TEXT("1500 kbps (很高质量)"), UI_TEXT("1800 kbps(极高质量)"), UI_TEXT("2000 kbps(极高质量)"),
 };
 constexpr std::string_view kB6Items[] = {
-    "128 kbps(超低质量)", "288 kbps(低质量)", "528 kbps(低质量)", "816 kbps(低质量)",
-    "1200 kbps(一般质量)", "1600 kbps(一般质量)", "1800 kbps(一般质量)", "2000 kbps(中等质量)",
-    "3000 kbps(高质量)", "4000 kbps(高质量)", "5000 kbps(极高质量)", "6000 kbps(极高质量)",
-    "7000 kbps(极高质量)", "8000 kbps(极高质量)", "9000 kbps(极高质量)",
+    UI_TEXT("128 kbps(超低质量)"), UI_TEXT("288 kbps(低质量)"), UI_TEXT("528 kbps(低质量)"), UI_TEXT("816 kbps(低质量)"),
+    UI_TEXT("1200 kbps(一般质量)"), UI_TEXT("1600 kbps(一般质量)"), UI_TEXT("1800 kbps(一般质量)"), UI_TEXT("2000 kbps(中等质量)"),
+    UI_TEXT("3000 kbps(高质量)"), UI_TEXT("4000 kbps(高质量)"), UI_TEXT("5000 kbps(极高质量)"), UI_TEXT("6000 kbps(极高质量)"),
+    UI_TEXT("7000 kbps(极高质量)"), UI_TEXT("8000 kbps(极高质量)"), UI_TEXT("9000 kbps(极高质量)"),
 };
 constexpr std::string_view kB7Items[] = {
-    "128 kbps(超低质量)", "288 kbps(低质量)", "528 kbps(中等质量)", "816 kbps(高质量)",
-    "1000 kbps(高质量)", "1200 kbps(很高质量)", "1600 kbps(极高质量)", "1800 kbps(极高质量)",
-    "2000 kbps(极高质量)", "2500 kbps(极高质量)", "3000 kbps(极高质量)",
+    UI_TEXT("128 kbps(超低质量)"), UI_TEXT("288 kbps(低质量)"), UI_TEXT("528 kbps(中等质量)"), UI_TEXT("816 kbps(高质量)"),
+    UI_TEXT("1000 kbps(高质量)"), UI_TEXT("1200 kbps(很高质量)"), UI_TEXT("1600 kbps(极高质量)"), UI_TEXT("1800 kbps(极高质量)"),
+    UI_TEXT("2000 kbps(极高质量)"), UI_TEXT("2500 kbps(极高质量)"), UI_TEXT("3000 kbps(极高质量)"),
 };
 constexpr std::string_view kB8Items[] = {
-    "192 kbps (超低质量)", "384 kbps (低质量)", "528 kbps (中等质量)", "600 kbps (中等质量)",
-    "768 kbps (高质量)", "816 kbps (高质量)", "1000 kbps (很高质量)", "1200 kbps (很高质量)",
-    "1500 kbps (很高质量)", "1800 kbps(极高质量)", "2000 kbps(极高质量)", "2500 kbps(极高质量)",
-    "3000 kbps(极高质量)",
+    UI_TEXT("192 kbps (超低质量)"), UI_TEXT("384 kbps (低质量)"), UI_TEXT("528 kbps (中等质量)"), UI_TEXT("600 kbps (中等质量)"),
+    UI_TEXT("768 kbps (高质量)"), UI_TEXT("816 kbps (高质量)"), UI_TEXT("1000 kbps (很高质量)"), UI_TEXT("1200 kbps (很高质量)"),
+    UI_TEXT("1500 kbps (很高质量)"), UI_TEXT("1800 kbps(极高质量)"), UI_TEXT("2000 kbps(极高质量)"), UI_TEXT("2500 kbps(极高质量)"),
+    UI_TEXT("3000 kbps(极高质量)"),
 };
 constexpr std::string_view kB9Items[] = {
-    "768 kbps (高质量)", "816 kbps (高质量)", "1000 kbps (很高质量)", "1200 kbps (很高质量)",
-    "1500 kbps (很高质量)", "1800 kbps(极高质量)", "2000 kbps(极高质量)", "2500 kbps(极高质量)",
-    "3000 kbps(极高质量)", "3500 kbps(极高质量)",
+    UI_TEXT("768 kbps (高质量)"), UI_TEXT("816 kbps (高质量)"), UI_TEXT("1000 kbps (很高质量)"), UI_TEXT("1200 kbps (很高质量)"),
+    UI_TEXT("1500 kbps (很高质量)"), UI_TEXT("1800 kbps(极高质量)"), UI_TEXT("2000 kbps(极高质量)"), UI_TEXT("2500 kbps(极高质量)"),
+    UI_TEXT("3000 kbps(极高质量)"), UI_TEXT("3500 kbps(极高质量)"),
 };
 constexpr std::string_view kB10Items[] = {
-    "128 kbps(超低质量)", "288 kbps(低质量)", "528 kbps(中等质量)", "816 kbps(高质量)",
-    "1200 kbps(很高质量)", "1600 kbps(极高质量)", "1800 kbps(极高质量)", "2000 kbps(极高质量)",
-    "2500 kbps(极高质量)", "3000 kbps(极高质量)",
+    UI_TEXT("128 kbps(超低质量)"), UI_TEXT("288 kbps(低质量)"), UI_TEXT("528 kbps(中等质量)"), UI_TEXT("816 kbps(高质量)"),
+    UI_TEXT("1200 kbps(很高质量)"), UI_TEXT("1600 kbps(极高质量)"), UI_TEXT("1800 kbps(极高质量)"), UI_TEXT("2000 kbps(极高质量)"),
+    UI_TEXT("2500 kbps(极高质量)"), UI_TEXT("3000 kbps(极高质量)"),
 };
 constexpr std::string_view kB11Items[] = {
-    "192 kbps (超低质量)", "384 kbps (低质量)", "528 kbps (中等质量)", "600 kbps (中等质量)",
-    "768 kbps (高质量)", "816 kbps (高质量)", "1000 kbps (很高质量)", "1200 kbps (很高质量)",
-    "1500 kbps (很高质量)", "1800 kbps(极高质量)", "2000 kbps(极高质量)", "2500 kbps(极高质量)",
-    "3000 kbps(极高质量)", "3500 kbps(极高质量)",
+    UI_TEXT("192 kbps (超低质量)"), UI_TEXT("384 kbps (低质量)"), UI_TEXT("528 kbps (中等质量)"), UI_TEXT("600 kbps (中等质量)"),
+    UI_TEXT("768 kbps (高质量)"), UI_TEXT("816 kbps (高质量)"), UI_TEXT("1000 kbps (很高质量)"), UI_TEXT("1200 kbps (很高质量)"),
+    UI_TEXT("1500 kbps (很高质量)"), UI_TEXT("1800 kbps(极高质量)"), UI_TEXT("2000 kbps(极高质量)"), UI_TEXT("2500 kbps(极高质量)"),
+    UI_TEXT("3000 kbps(极高质量)"), UI_TEXT("3500 kbps(极高质量)"),
 };
 constexpr std::string_view kB12Items[] = {
-    "128 kbps(超低质量)", "288 kbps(低质量)", "528 kbps(中等质量)", "816 kbps(高质量)",
-    "1000 kbps(高质量)", "1200 kbps(很高质量)", "1600 kbps(极高质量)", "1800 kbps(极高质量)",
-    "2000 kbps(极高质量)", "2500 kbps(极高质量)", "3000 kbps(极高质量)", "3500 kbps(极高质量)",
-    "4000 kbps(极高质量)",
+    UI_TEXT("128 kbps(超低质量)"), UI_TEXT("288 kbps(低质量)"), UI_TEXT("528 kbps(中等质量)"), UI_TEXT("816 kbps(高质量)"),
+    UI_TEXT("1000 kbps(高质量)"), UI_TEXT("1200 kbps(很高质量)"), UI_TEXT("1600 kbps(极高质量)"), UI_TEXT("1800 kbps(极高质量)"),
+    UI_TEXT("2000 kbps(极高质量)"), UI_TEXT("2500 kbps(极高质量)"), UI_TEXT("3000 kbps(极高质量)"), UI_TEXT("3500 kbps(极高质量)"),
+    UI_TEXT("4000 kbps(极高质量)"),
 };
 constexpr std::string_view kB13Items[] = {
-    "无",
+    UI_TEXT("无"),
 };
 constexpr std::string_view kB14Items[] = {
-    "128 kbps(超低质量)", "288 kbps(低质量)", "528 kbps(中等质量)", "816 kbps(高质量)",
-    "1000 kbps(高质量)", "1200 kbps(很高质量)", "1600 kbps(极高质量)", "1800 kbps(极高质量)",
-    "2000 kbps(极高质量)",
+    UI_TEXT("128 kbps(超低质量)"), UI_TEXT("288 kbps(低质量)"), UI_TEXT("528 kbps(中等质量)"), UI_TEXT("816 kbps(高质量)"),
+    UI_TEXT("1000 kbps(高质量)"), UI_TEXT("1200 kbps(很高质量)"), UI_TEXT("1600 kbps(极高质量)"), UI_TEXT("1800 kbps(极高质量)"),
+    UI_TEXT("2000 kbps(极高质量)"),
 };
 constexpr std::string_view kB15Items[] = {
     "8 kbps", "16 kbps", "24 kbps", "32 kbps", "48 kbps", "56 kbps", "64 kbps", "80 kbps",
     "96 kbps", "128 kbps", "160 kbps", "192 kbps", "256 kbps", "320 kbps", "384 kbps",
 };
 constexpr std::string_view kB16Items[] = {
-    "216 kbps(超低质量)", "384 kbps(低质量)", "512 kbps(中等质量)", "768 kbps(高质量)",
-    "1200 kbps(高质量)", "1500 kbps(很高质量)", "1800 kbps(很高质量)",
+    UI_TEXT("216 kbps(超低质量)"), UI_TEXT("384 kbps(低质量)"), UI_TEXT("512 kbps(中等质量)"), UI_TEXT("768 kbps(高质量)"),
+    UI_TEXT("1200 kbps(高质量)"), UI_TEXT("1500 kbps(很高质量)"), UI_TEXT("1800 kbps(很高质量)"),
 };
 constexpr std::string_view kB17Items[] = {
-    "192 kbps (超低质量)", "384 kbps (低质量)", "600 kbps (中等质量)", "768 kbps (高质量)",
-    "1000 kbps (很高质量)", "1200 kbps (很高质量)", "1500 kbps (很高质量)", "1800 kbps(极高质量)",
-    "2000 kbps(极高质量)", "2500 kbps(极高质量)", "3000 kbps(极高质量)",
+    UI_TEXT("192 kbps (超低质量)"), UI_TEXT("384 kbps (低质量)"), UI_TEXT("600 kbps (中等质量)"), UI_TEXT("768 kbps (高质量)"),
+    UI_TEXT("1000 kbps (很高质量)"), UI_TEXT("1200 kbps (很高质量)"), UI_TEXT("1500 kbps (很高质量)"), UI_TEXT("1800 kbps(极高质量)"),
+    UI_TEXT("2000 kbps(极高质量)"), UI_TEXT("2500 kbps(极高质量)"), UI_TEXT("3000 kbps(极高质量)"),
 };
 constexpr std::string_view kS1Items[] = {
-    "保持原分辨率", "176*144", "240*176", "320*240", "352*240", "352*288", "384*288", "480*480",
+    UI_TEXT("保持原分辨率"), "176*144", "240*176", "320*240", "352*240", "352*288", "384*288", "480*480",
     "480*576", "640*368", "640*480", "704*480", "704*576", "720*480", "720*576", "1280*720",
 };
 constexpr std::string_view kS2Items[] = {
-    "320*240 (PSP所有固件版本适用)", "368*208 (PSP 2.0或更高固件版本适用)",
-    "480*272  (PSP 3.03或更高固件版本适用)", "720*480  (PSP 3.4或更高固件版本适用)",
+    UI_TEXT("320*240 (PSP所有固件版本适用)"), UI_TEXT("368*208 (PSP 2.0或更高固件版本适用)"),
+    UI_TEXT("480*272  (PSP 3.03或更高固件版本适用)"), UI_TEXT("720*480  (PSP 3.4或更高固件版本适用)"),
 };
 constexpr std::string_view kS3Items[] = {
-    "320*240 (PSP所有固件版本适用)", "368*208 (PSP 2.0或更高固件版本适用)",
-    "480*272  (PSP 3.03或更高固件版本适用)", "640*480  (PSP 3.03或更高固件版本适用)",
-    "720*480  (标清SD格式)", "1280*720  (高清晰HD格式)", "1920*1080  (高清晰HD格式)",
+    UI_TEXT("320*240 (PSP所有固件版本适用)"), UI_TEXT("368*208 (PSP 2.0或更高固件版本适用)"),
+    UI_TEXT("480*272  (PSP 3.03或更高固件版本适用)"), UI_TEXT("640*480  (PSP 3.03或更高固件版本适用)"),
+    UI_TEXT("720*480  (标清SD格式)"), UI_TEXT("1280*720  (高清晰HD格式)"), UI_TEXT("1920*1080  (高清晰HD格式)"),
 };
 constexpr std::string_view kS4Items[] = {
     "128*96", "176*144", "160*120", "320*240", "352*288", "368*208", "640*480",
 };
 constexpr std::string_view kS5Items[] = {
-    "保持原分辨率", "176*144", "240*176", "320*240", "352*240", "352*288", "384*288", "480*480",
+    UI_TEXT("保持原分辨率"), "176*144", "240*176", "320*240", "352*240", "352*288", "384*288", "480*480",
     "480*576", "640*368", "640*480", "704*480", "704*576", "720*480", "720*576", "1024*768",
     "1280*720", "1280*1024", "1600*1024", "1600*1200", "1920*1080", "1920*1200", "1920*1600",
     "2048*1536", "2560*1600",
 };
 constexpr std::string_view kS6Items[] = {
-    "保持原分辨率", "1024*768", "1280*720", "1280*1024", "1600*1024", "1600*1200", "1920*1080",
+    UI_TEXT("保持原分辨率"), "1024*768", "1280*720", "1280*1024", "1600*1024", "1600*1200", "1920*1080",
     "1920*1200", "1920*1600", "2048*1536", "2560*1600", "2560*1600", "3656*2664", "4096*3112",
 };
 constexpr std::string_view kS7Items[] = {
-    "保持原分辨率", "640*480", "704*480", "704*576", "720*480", "720*576", "1024*768", "1280*720",
+    UI_TEXT("保持原分辨率"), "640*480", "704*480", "704*576", "720*480", "720*576", "1024*768", "1280*720",
     "1280*1024", "1600*1024", "1600*1200", "1920*1080", "1920*1200", "1920*1600", "2048*1536",
     "2560*1600",
 };
 constexpr std::string_view kS8Items[] = {
-    "保持原分辨率", "1024*768", "1280*720", "1280*1024", "1600*1024", "1600*1200", "1920*1080",
+    UI_TEXT("保持原分辨率"), "1024*768", "1280*720", "1280*1024", "1600*1024", "1600*1200", "1920*1080",
     "1920*1200", "1920*1600", "2048*1536", "2560*1600",
 };
 constexpr std::string_view kS9Items[] = {
-    "无",
+    UI_TEXT("无"),
 };
 constexpr std::string_view kS10Items[] = {
-    "保持原分辨率", "176*144", "240*176", "320*240", "352*240", "352*288", "384*288", "480*480",
+    UI_TEXT("保持原分辨率"), "176*144", "240*176", "320*240", "352*240", "352*288", "384*288", "480*480",
     "480*576", "640*368", "640*480", "704*480", "704*576", "720*480", "720*576", "1280*720",
     "1920*1080",
 };
@@ -150,7 +153,7 @@ constexpr std::string_view kS13Items[] = {
     "640*480", "720*480", "720*576", "960*540", "1280*720",
 };
 constexpr std::string_view kS14Items[] = {
-    "保持原分辨率", "128*96", "176*144", "160*120", "320*240", "352*288", "368*208", "480*320",
+    UI_TEXT("保持原分辨率"), "128*96", "176*144", "160*120", "320*240", "352*288", "368*208", "480*320",
     "480*368", "512*384", "640*480", "704*480", "704*576", "720*480", "720*576", "1024*768",
     "1280*720", "1280*1024", "1600*1024", "1600*1200", "1920*1080", "1920*1200", "1920*1600",
     "2048*1536", "2560*1600",
@@ -168,7 +171,7 @@ constexpr std::string_view kS17Items[] = {
     "128*96", "176*144", "352*288", "740*567",
 };
 constexpr std::string_view kR1Items[] = {
-    "保持原帧速率", "10.00", "13.00", "15.00", "18.00", "20.00", "23.00", "23.97", "24.00", "25.00",
+    UI_TEXT("保持原帧速率"), "10.00", "13.00", "15.00", "18.00", "20.00", "23.00", "23.97", "24.00", "25.00",
     "29.97", "30.00",
 };
 constexpr std::string_view kR2Items[] = {
@@ -181,11 +184,11 @@ constexpr std::string_view kR4Items[] = {
     "10", "12", "15", "20", "23.98", "24", "25", "29.97", "30",
 };
 constexpr std::string_view kR5Items[] = {
-    "保持原帧速率", "10.00", "13.00", "15.00", "18.00", "20.00", "23.00", "23.97", "24.00", "25.00",
+    UI_TEXT("保持原帧速率"), "10.00", "13.00", "15.00", "18.00", "20.00", "23.00", "23.97", "24.00", "25.00",
     "30.00",
 };
 constexpr std::string_view kR6Items[] = {
-    "无",
+    UI_TEXT("无"),
 };
 constexpr std::string_view kR7Items[] = {
     "1", "2", "3", "5", "10", "12", "15",
@@ -201,7 +204,7 @@ constexpr std::string_view kA3Items[] = {
     "64", "96", "128", "144", "160", "192", "224", "256", "320",
 };
 constexpr std::string_view kA4Items[] = {
-    "自动音频比特率",
+    UI_TEXT("自动音频比特率"),
 };
 constexpr std::string_view kA5Items[] = {
     "4.75", "5.15", "5.9", "6.7", "7.4", "7.95", "10.2", "12.2",
@@ -225,7 +228,7 @@ constexpr std::string_view kF5Items[] = {
     "11025", "22050", "44100",
 };
 constexpr std::string_view kF6Items[] = {
-    "自动音频采样率",
+    UI_TEXT("自动音频采样率"),
 };
 constexpr std::string_view kF7Items[] = {
     "11025", "22050", "44100", "48000",
@@ -243,16 +246,16 @@ constexpr std::string_view kF11Items[] = {
     "8000", "11025", "16000", "22050", "32000", "44100", "48000",
 };
 constexpr std::string_view kP1Items[] = {
-    "普通视频4:3模式", "宽屏视频16:9模式",
+    UI_TEXT("普通视频4:3模式"), UI_TEXT("宽屏视频16:9模式"),
 };
 constexpr std::string_view kP2Items[] = {
-    "无",
+    UI_TEXT("无"),
 };
 constexpr std::string_view kC1Items[] = {
-    "立体声", "单声道",
+    UI_TEXT("立体声"), UI_TEXT("单声道"),
 };
 constexpr std::string_view kC2Items[] = {
-    "单声道",
+    UI_TEXT("单声道"),
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/ProgramFolder.h"
 #include "media/FFmpegLogger.h"
+#include "profiles/UiText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,23 +84,23 @@ void RestoreMinimisedWindows()
 std::span<const TSkinMenuEntry> SkinMenuEntries()
 {
     static constexpr std::array<TSkinMenuEntry, 17> Entries{{
-        {"微软MSN皮肤", "skin2"},
-        {"冬天的色彩皮肤", "skin18"},
-        {"WMP10皮肤", "skin3"},
-        {"WinXP标准皮肤", "skin4"},
-        {"Protein样式皮肤", "skin5"},
-        {"RealOne风格皮肤", "skin6"},
-        {"深蓝色皮肤", "skin7"},
-        {"蓝色玻璃皮肤", "skin8"},
-        {"Vista风格皮肤", "skin9"},
-        {"Mac苹果皮肤", "skin1"},
-        {"深绿色皮肤", "skin10"},
-        {"桔红色皮肤", "skin11"},
-        {"绿色玻璃皮肤", "skin12"},
-        {"时尚蓝色blue皮肤", "skin13"},
-        {"时尚的Cyan皮肤", "skin14"},
-        {"运动黑色皮肤", "skin15"},
-        {"XP绿色皮肤", "skin16"},
+        {UI_TEXT("微软MSN皮肤"), "skin2"},
+        {UI_TEXT("冬天的色彩皮肤"), "skin18"},
+        {UI_TEXT("WMP10皮肤"), "skin3"},
+        {UI_TEXT("WinXP标准皮肤"), "skin4"},
+        {UI_TEXT("Protein样式皮肤"), "skin5"},
+        {UI_TEXT("RealOne风格皮肤"), "skin6"},
+        {UI_TEXT("深蓝色皮肤"), "skin7"},
+        {UI_TEXT("蓝色玻璃皮肤"), "skin8"},
+        {UI_TEXT("Vista风格皮肤"), "skin9"},
+        {UI_TEXT("Mac苹果皮肤"), "skin1"},
+        {UI_TEXT("深绿色皮肤"), "skin10"},
+        {UI_TEXT("桔红色皮肤"), "skin11"},
+        {UI_TEXT("绿色玻璃皮肤"), "skin12"},
+        {UI_TEXT("时尚蓝色blue皮肤"), "skin13"},
+        {UI_TEXT("时尚的Cyan皮肤"), "skin14"},
+        {UI_TEXT("运动黑色皮肤"), "skin15"},
+        {UI_TEXT("XP绿色皮肤"), "skin16"},
     }};
     return Entries;
 }

@@ -47,6 +47,8 @@ inline void QuietOffscreenWarnings()
 }
 
 // The windows of one program run: a fresh settings file whose output folder is <scratch>/out.
+// They speak Chinese, their source texts, whatever the machine's locale: only the program's
+// main() installs a translation, and these tests install none.
 class TAppFixture {
 public:
     TAppFixture()

@@ -20,7 +20,8 @@ listing=$(dpkg-deb -c "$package" | awk '{print $6}' | sed 's#^\./#/#')
 expect=(/usr/bin/vantrel /usr/bin/vantrel-cli /usr/bin/vantrel-transcode /usr/bin/vantrel-probe
         /usr/bin/vantrel-play /usr/share/applications/vantrel.desktop
         /usr/share/metainfo/org.vantrel.Vantrel.metainfo.xml /usr/share/icons/hicolor/scalable/apps/vantrel.svg
-        /usr/share/doc/vantrel/copyright /usr/share/doc/vantrel/changelog.gz)
+        /usr/share/doc/vantrel/copyright /usr/share/doc/vantrel/changelog.gz
+        /usr/share/vantrel/translations/vantrel_en.qm)
 for size in 16 24 32 48 64 128 256; do expect+=("/usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png"); done
 # Every file the programs ship with beside them in the build tree (skins, help, sounds,
 # translations) is in the package under /usr/share/vantrel.
@@ -46,6 +47,13 @@ home=$work/home
 mkdir -p "$home"
 formats=$(HOME=$home XDG_CONFIG_HOME=$home/config "$root/usr/bin/vantrel-cli" --list) || fail "vantrel-cli --list"
 [ "$(grep -c . <<<"$formats")" -ge 92 ] || fail "vantrel-cli --list printed $(grep -c . <<<"$formats") lines"
+# The installed window finds its English translation under the prefix (it says so on stderr
+# when it does not); it runs until the time limit ends it.
+status=0
+HOME=$home XDG_CONFIG_HOME=$home/config QT_QPA_PLATFORM=offscreen timeout 15 "$root/usr/bin/vantrel" --lang en \
+  >/dev/null 2>"$work/window.err" || status=$?
+[ "$status" = 124 ] || fail "vantrel --lang en ended by itself ($status): $(cat "$work/window.err")"
+! grep -q "translation is missing" "$work/window.err" || fail "installed vantrel: $(cat "$work/window.err")"
 
 lintian --fail-on error "$package" >"$work/lintian" 2>&1 ||
   fail "lintian: $(cat "$work/lintian")"
