@@ -73,7 +73,10 @@ void TCustomPlayer::EventLoop()
     const uint32_t serial = m_serial;
     SDL_Event event;
     for (;;) {
-        if (!SDL_WaitEventTimeout(&event, 100)) {
+        // Events pushed from other threads (refresh, quit) do not wake this wait on a window
+        // SDL did not create, so the wait is short: at 100 ms every first picture and every
+        // close waited most of it.
+        if (!SDL_WaitEventTimeout(&event, 10)) {
             if (!FileOpened())
                 return;  // closed by Close directly
             continue;
