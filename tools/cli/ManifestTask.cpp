@@ -143,6 +143,9 @@ private:
     int Finish(int status)
     {
         m_result.Ended = UtcText(NowUnixSeconds());
+        // A task that fails before its output folder exists still leaves its result there.
+        std::error_code ignored;
+        fs::create_directories(fs::path(m_output).parent_path(), ignored);
         if (const std::string error = WriteTaskResult(m_output, m_result); !error.empty()) {
             std::fprintf(stderr, "task %d: %s\n", m_entry.Task, error.c_str());
             return status ? status : kFailedStatus;
