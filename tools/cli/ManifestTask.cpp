@@ -75,7 +75,7 @@ public:
         const TPreparedSource prepared =
             PrepareSource(EntryRequest(m_entry, verbose), m_source, fs::path(m_output).parent_path(), component);
         if (!prepared.Settings)
-            return Fail(m_source + ": " + prepared.Error);
+            return Fail(prepared.Error);
         if (SettingsFields(*prepared.Settings) != m_entry.Settings)
             return Fail("this vantrel-cli confirms other settings for " + m_source +
                         " than the plan holds; plan again with this version");
