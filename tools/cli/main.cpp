@@ -1,6 +1,7 @@
 // vantrel-cli: the headless batch converter. Each file on the command line is converted with one
 // catalogue format through the settings-dialog model and the conversion component, as the
-// application converts the files of its job list.
+// application converts the files of its job list; or a batch is planned into a manifest whose
+// entries other machines convert one by one (ManifestActions.h).
 #include "BatchRun.h"
 #include "CatalogueText.h"
 #include "CliArguments.h"
@@ -9,13 +10,11 @@
 #include "ManifestActions.h"
 #include "OutputFolder.h"
 #include "ProfileChoice.h"
-#include "SourceProfile.h"
 #include "ProgressDisplay.h"
+#include "SourceProfile.h"
 
 #include "base/MainThread.h"
 #include "base/ProgramFolder.h"
-#include "media/FFmpegLogger.h"
-#include "media/SourceFileCheck.h"
 #include "conversion/FFmpegVCL.h"
 #include "profiles/OutputNaming.h"
 #include "profiles/SettingsFile.h"
