@@ -204,7 +204,8 @@ TEST(CliManifest, FailuresAreKeptWithTheirReasonsAndNothingOfTheUsersIsReplaced)
     Place("small.mp4", dir / "in/taken.mp4");
     Place("clip45.mts", dir / "in/long.mts");
     const std::string manifest = dir / "m.jsonl";
-    ASSERT_EQ(RunCli({"--plan", manifest, "--out", dir / "out", "--format", "515", dir / "in"}).status, 0);
+    // Format 113 takes the 45 s stream many seconds to convert, long enough to be stopped.
+    ASSERT_EQ(RunCli({"--plan", manifest, "--out", dir / "out", "--format", "113", dir / "in"}).status, 0);
     const std::vector<json> lines = JsonLines(manifest);
     ASSERT_EQ(lines.size(), 4u);  // gone, long, taken
     const auto outputOf = [&](int task) { return lines[task + 1]["output"].get<std::string>(); };
@@ -226,12 +227,16 @@ TEST(CliManifest, FailuresAreKeptWithTheirReasonsAndNothingOfTheUsersIsReplaced)
     EXPECT_EQ(fs::file_size(outputOf(2)), fs::file_size(Fixture("text.mp4")));
     EXPECT_FALSE(fs::exists(outputOf(2) + ".result.json"));
 
-    // A scheduler's SIGTERM stops the task; its result says so instead of "running".
+    // A scheduler's SIGTERM stops the task once it converts; its result says so instead of
+    // "running".
     int status = 0;
     const std::string command = ShellQuote(ToolPath("vantrel-cli")) + " --manifest " + ShellQuote(manifest) +
                                 " --task 1";
-    const std::string stopped = RunCommand("(" + command + " </dev/null & pid=$!; sleep 2; kill -TERM $pid; wait $pid;"
-                                           " echo status=$?) 2>&1", &status);
+    const std::string running = "grep -q '\"status\":\"running\"' " + ShellQuote(outputOf(1) + ".result.json");
+    const std::string stopped =
+        RunCommand("(" + command + " </dev/null & pid=$!; for i in $(seq 300); do " + running +
+                       " 2>/dev/null && break; sleep 0.1; done; kill -TERM $pid; wait $pid; echo status=$?) 2>&1",
+                   &status);
     EXPECT_TRUE(Mentions(stopped, "status=130")) << stopped;
     EXPECT_EQ(Result(outputOf(1))["status"], "failed");
     EXPECT_EQ(Result(outputOf(1))["message"], "stopped before it finished");
