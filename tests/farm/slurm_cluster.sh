@@ -84,8 +84,12 @@ CONF
 slurm_cluster_stop() {
   [ -n "${SLURM_CLUSTER_DIR:-}" ] || return 0
   local daemon pid
-  # Jobs still queued or running on this cluster (SLURM_CONF names it) end first.
-  scancel --quiet --user=root 2>/dev/null && sleep 1
+  # Jobs still queued or running on this cluster end first; only when SLURM_CONF names this
+  # cluster, so that no other cluster's jobs are ever touched.
+  if [ "${SLURM_CONF:-}" = "$SLURM_CLUSTER_DIR/slurm.conf" ] && [ -f "$SLURM_CONF" ] &&
+     [ -f "$SLURM_CLUSTER_DIR/slurmctld.pid" ]; then
+    scancel --quiet --user=root 2>/dev/null && sleep 1
+  fi
   for daemon in slurmd slurmctld munged; do
     pid=$(cat "$SLURM_CLUSTER_DIR/$daemon.pid" 2>/dev/null) || continue
     kill "$pid" 2>/dev/null || continue
