@@ -4,6 +4,21 @@
 SKIP_STATUS=77
 
 skip() { echo "SKIP: $*"; exit "$SKIP_STATUS"; }
+
+# bounded SECONDS OUT COMMAND...: runs the command for at most SECONDS with its output in OUT and
+# returns its status. It runs in the background so that a signal reaches the test's traps at
+# once (bash runs a trap only after the foreground command); the traps stop it through $child.
+child=
+bounded() {
+  local seconds=$1 out=$2 status=0
+  shift 2
+  timeout "$seconds" "$@" >"$out" 2>&1 &
+  child=$!
+  wait "$child" || status=$?
+  child=
+  return "$status"
+}
+stop_child() { [ -z "$child" ] || kill "$child" 2>/dev/null || true; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Eight short sources of different kinds under $1/in.

@@ -18,6 +18,7 @@ work=$(mktemp -d)
 chmod 700 "$work"
 made_privsep_dir=0
 cleanup() {
+  stop_child
   local pid
   if pid=$(cat "$work/sshd.pid" 2>/dev/null); then
     kill "$pid" 2>/dev/null || true
@@ -27,7 +28,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'stop_child; exit 1' INT TERM HUP
 
 # sshd refuses to start without its privilege-separation folder, which its service would make.
 if [ ! -d /run/sshd ]; then
@@ -90,7 +91,8 @@ farm_sources "$site"
 missing_source=$site/in/cards/b/multi.mkv
 mv "$missing_source" "$work/away.mkv"
 status=0
-first=$(timeout 240 "$farm" --cli "$cli" "$manifest" "$work/hosts") || status=$?
+bounded 240 "$work/first" "$farm" --cli "$cli" "$manifest" "$work/hosts" || status=$?
+first=$(cat "$work/first")
 echo "$first"
 [ "$status" -eq 1 ] || fail "the first run ended with $status, not 1"
 grep -q "^running 8 tasks on the hosts of " <<<"$first" || fail "the first run did not take all 8 entries"
@@ -106,7 +108,8 @@ mv "$work/away.mkv" "$missing_source"
 damaged=${outputs[2]}
 truncate -s $(($(stat -c %s "$damaged") / 2)) "$damaged"
 status=0
-second=$(timeout 240 "$farm" --cli "$cli" "$manifest" "$work/hosts") || status=$?
+bounded 240 "$work/second" "$farm" --cli "$cli" "$manifest" "$work/hosts" || status=$?
+second=$(cat "$work/second")
 echo "$second"
 [ "$status" -eq 0 ] || fail "the second run ended with $status, not 0"
 grep -q "^running 2 tasks on the hosts of " <<<"$second" || fail "the second run did not take exactly 2 entries"

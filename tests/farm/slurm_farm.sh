@@ -15,11 +15,12 @@ reason=$(slurm_cluster_unusable)
 
 work=$(mktemp -d)
 cleanup() {
+  stop_child
   slurm_cluster_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'stop_child; exit 1' INT TERM HUP
 
 slurm_cluster_start "$work/cluster" 2 || fail "the cluster did not start"
 cli=$build/bin/vantrel-cli
@@ -35,7 +36,8 @@ farm_sources "$site"
 missing_source=$site/in/cards/b/multi.mkv
 mv "$missing_source" "$work/away.mkv"
 status=0
-first=$(timeout 240 "$farm" --limit 2 --cli "$cli" --wait "$manifest") || status=$?
+bounded 240 "$work/first" "$farm" --limit 2 --cli "$cli" --wait "$manifest" || status=$?
+first=$(cat "$work/first")
 echo "$first"
 [ "$status" -eq 1 ] || fail "the first submission ended with $status, not 1"
 grep -q -- "--array=0-7%2" <<<"$first" || fail "the first array is not 0-7%2"
@@ -52,7 +54,8 @@ mv "$work/away.mkv" "$missing_source"
 damaged=${outputs[2]}
 truncate -s $(($(stat -c %s "$damaged") / 2)) "$damaged"
 status=0
-second=$(timeout 240 "$farm" --limit 1 --cli "$cli" --wait "$manifest") || status=$?
+bounded 240 "$work/second" "$farm" --limit 1 --cli "$cli" --wait "$manifest" || status=$?
+second=$(cat "$work/second")
 echo "$second"
 [ "$status" -eq 0 ] || fail "the second submission ended with $status, not 0"
 grep -q "submitted 2 tasks as job array .* (--array=2,7%1)" <<<"$second" || fail "the second array is not 2,7%1"
