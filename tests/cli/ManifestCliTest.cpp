@@ -119,6 +119,16 @@ TEST(CliManifest, PlanningAFolderTreeNamesEveryOutputAndConvertsNothing)
     // Nothing was converted, and the user's file is as it was.
     EXPECT_EQ(FilesUnder(dir / "out"), std::vector<std::string>{"b/song.mkv"});
     EXPECT_EQ(fs::file_size(dir / "out/b/song.mkv"), fs::file_size(Fixture("text.mp4")));
+
+    // A file named on the command line that cannot be planned fails the plan, which still
+    // holds the others.
+    const CliResult named = RunCli({"--plan", dir / "named.jsonl", "--out", dir / "out", "--format", "515",
+                                    dir / "cards/notes.mp4", dir / "cards/a/clip.mp4"});
+    EXPECT_EQ(named.status, 1) << named.output;
+    const std::vector<json> namedLines = JsonLines(dir / "named.jsonl");
+    ASSERT_EQ(namedLines.size(), 2u);
+    EXPECT_EQ(namedLines[1]["source"], dir / "cards/a/clip.mp4");
+    EXPECT_EQ(namedLines[1]["output"], dir / "out/clip.mkv");
 }
 
 TEST(CliManifest, TasksConvertTheirEntryAloneAndARerunSkipsOrRedoes)
