@@ -205,6 +205,13 @@ TEST(CliManifest, TasksConvertTheirEntryAloneAndARerunSkipsOrRedoes)
     EXPECT_NEAR(std::atof(done.output.c_str() + at + doneLine.size()), media, 0.3) << done.output;
     EXPECT_TRUE(Mentions(done.output, "failed: 0\nmissing: 0\nthroughput: ")) << done.output;
     EXPECT_TRUE(Mentions(done.output, "on 1 host)")) << done.output;
+
+    // Once a source has gone to the archive, its done output still counts as done.
+    fs::remove(site + "/in/one.mp4");
+    const CliResult archived = RunCli({"--manifest", manifest, "--task", "0"});
+    EXPECT_EQ(archived.status, 0) << archived.output;
+    EXPECT_TRUE(Mentions(archived.output, "passes the check; skipped")) << archived.output;
+    EXPECT_EQ(RunCli({"--report", manifest}).status, 0);
 }
 
 TEST(CliManifest, FailuresAreKeptWithTheirReasonsAndNothingOfTheUsersIsReplaced)

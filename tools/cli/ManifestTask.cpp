@@ -74,34 +74,44 @@ public:
 
         const TPreparedSource prepared =
             PrepareSource(EntryRequest(m_entry, verbose), m_source, fs::path(m_output).parent_path(), component);
-        if (!prepared.Settings)
-            return Fail(prepared.Error);
-        if (SettingsFields(*prepared.Settings) != m_entry.Settings)
-            return Fail("this vantrel-cli confirms other settings for " + m_source +
-                        " than the plan holds; plan again with this version");
-        const TJobOptions options = SettingsToEngineOptions(*prepared.Settings, m_output, AddMode::Batch);
+        std::string problem = prepared.Error;
+        if (prepared.Settings && SettingsFields(*prepared.Settings) != m_entry.Settings)
+            problem = "this vantrel-cli confirms other settings for " + m_source +
+                      " than the plan holds; plan again with this version";
+        const TJobOptions options =
+            prepared.Settings ? SettingsToEngineOptions(*prepared.Settings, m_output, AddMode::Batch) : TJobOptions{};
 
+        // An output is this manifest's when a result of this entry's source lies beside it.
         const std::optional<TTaskResult> earlier = ReadTaskResult(m_output);
+        const bool ours = earlier && earlier->Source == m_entry.Source;
         if (FileExistsOnDisk(m_output)) {
-            if (!earlier && m_manifest.Header.IfExists != "overwrite") {
-                // Not ours: no result of this manifest claims it. Recorded nowhere beside it, so
-                // that a later run does not take it for ours either.
+            if (!ours && m_manifest.Header.IfExists != "overwrite") {
+                // Nothing is recorded beside it, so that a later run does not take it for ours.
                 std::fprintf(stderr, "task %d: %s exists and no task of this manifest made it; it is left as it is\n",
                              m_entry.Task, m_output.c_str());
                 return kFailedStatus;
             }
-            if (earlier && earlier->Status == TaskStatus::Done) {
-                const TOutputCheck check =
-                    CheckOutput(m_output, ExpectedOutput(m_source, options.Input, options.Output));
+            if (ours && earlier->Status == TaskStatus::Done) {
+                // A done output stays done while it passes the check, also once its source has
+                // gone to the archive: then its duration is held against the plan's.
+                TOutputExpectation expected;
+                expected.Duration = m_entry.DurationUs;
+                if (problem.empty())
+                    expected = ExpectedOutput(m_source, options.Input, options.Output);
+                const TOutputCheck check = CheckOutput(m_output, expected);
                 if (check.Passed()) {
                     std::printf("task %d: %s is done and passes the check; skipped\n", m_entry.Task,
                                 m_output.c_str());
                     return 0;
                 }
+                if (!problem.empty())
+                    return Fail(problem + "; and its output is damaged: " + OutputFaultTextEnglish(check));
                 std::printf("task %d: %s is damaged (%s); converting it again\n", m_entry.Task, m_output.c_str(),
                             OutputFaultTextEnglish(check).c_str());
             }
         }
+        if (!problem.empty())
+            return Fail(problem);
 
         if (const std::string problem = PrepareOutputFolder(fs::path(m_output).parent_path()); !problem.empty())
             return Fail(problem);
