@@ -15,6 +15,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev
   # GUI (Widgets, Network, D-Bus for power-off) and a font with the Chinese glyphs of its texts
   qt6-base-dev fonts-wqy-microhei
+  # vantrel-cli reads and writes its batch manifests as JSON
+  nlohmann-json3-dev
   # tests; the ffmpeg CLI only makes fixtures and checks outputs
   libgtest-dev ffmpeg
   # window tests and screenshots: an X server in memory
@@ -27,6 +29,9 @@ packages=(
   dbus-daemon
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
+  # converting on a cluster: the farm tests start a one-node Slurm cluster with its own munged,
+  # and an sshd on a loopback port for GNU parallel
+  slurm-wlm munge parallel openssh-server openssh-client
   # fuzz targets: clang with libFuzzer, the sanitizer runtimes and the symbolizer for their
   # reports, all of one version (16: clang-14 lacks what the standard library's
   # std::source_location needs)

@@ -34,16 +34,18 @@ bool TBatchRun::Queue(const std::string& source, TJobOptions options)
     CarryRecordingDate(source, options.Output);
     const int index = m_component.AddTask(source, &options.Input);
     if (index < 0) {
-        m_display.Message(name + ": cannot open the source: " + m_component.LastErrorText(), true);
+        m_queueError = "cannot open the source: " + m_component.LastErrorText();
+        m_display.Message(name + ": " + m_queueError, true);
         return false;
     }
     const std::string output = options.Output.FileName;
     if (!m_component.SetOutputFile(index, output, &options.Output)) {
-        m_display.Message(name + ": cannot create " + output + ": " + m_component.LastErrorText(), true);
+        m_queueError = "cannot create " + output + ": " + m_component.LastErrorText();
+        m_display.Message(name + ": " + m_queueError, true);
         m_component.RemoveTask(index);
         return false;
     }
-    m_jobs.push_back({source, output, name, options});
+    m_jobs.push_back({source, output, name, options, false, {}});
     return true;
 }
 
@@ -113,24 +115,34 @@ void TBatchRun::OnTerminate(const TTerminateInfo& info)
     if (info.TaskIndex >= QueuedCount())
         return;
     m_estimate.Finished(info.TaskIndex);
-    const TJob& job = m_jobs[info.TaskIndex];
+    TJob& job = m_jobs[info.TaskIndex];
+    TJobOutcome& outcome = job.Outcome;
     if (info.Completed) {
         // A completed file counts as done only when its output holds what was asked.
+        const auto checkStart = std::chrono::steady_clock::now();
         const TOutputCheck check = FinishCompletedOutput(job.Options.Input, job.Options.Output);
+        outcome.CheckSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStart).count();
+        outcome.CheckedUs = check.Duration;
         if (check.Passed()) {
             ++m_totals.Completed;
+            outcome.Ended = TJobOutcome::Kind::Done;
             m_display.Finished(info.TaskIndex, "done    " + job.Name + " -> " + job.Output);
         } else {
             ++m_totals.Failed;
-            m_display.Finished(info.TaskIndex,
-                               "FAILED  " + job.Name + ": output check: " + OutputFaultTextEnglish(check), true);
+            outcome.Ended = TJobOutcome::Kind::Failed;
+            outcome.Message = "output check: " + OutputFaultTextEnglish(check);
+            m_display.Finished(info.TaskIndex, "FAILED  " + job.Name + ": " + outcome.Message, true);
         }
     } else if (info.ErrorFlag) {
         // The engine discards the output of a failed run, so no partial file remains.
         ++m_totals.Failed;
+        outcome.Ended = TJobOutcome::Kind::Failed;
+        outcome.Message = info.ErrorMessage;
         m_display.Finished(info.TaskIndex, "FAILED  " + job.Name + ": " + info.ErrorMessage, true);
     } else {
         ++m_totals.Stopped;
+        outcome.Ended = TJobOutcome::Kind::Stopped;
+        outcome.Message = "stopped before it finished";
         if (!job.Started) {
             m_display.Finished(info.TaskIndex, "stopped " + job.Name + " before it started");
             return;

@@ -23,6 +23,15 @@ struct TRunTotals {
     int Stopped = 0;
 };
 
+// How one queued file ended.
+struct TJobOutcome {
+    enum class Kind { NotEnded, Done, Failed, Stopped };
+    Kind Ended = Kind::NotEnded;
+    std::string Message;        // the reason, for a failed or stopped file
+    int64_t CheckedUs = -1;     // the output's duration as the check read it
+    double CheckSeconds = 0;    // how long the check took
+};
+
 class TBatchRun {
 public:
     TBatchRun(TFFmpegVCL& component, TProgressDisplay& display);
@@ -35,6 +44,10 @@ public:
     // with the component's reason shown for the file, when it refuses either.
     bool Queue(const std::string& source, TJobOptions options);
     int QueuedCount() const { return static_cast<int>(m_jobs.size()); }
+    // Why the last Queue refused its file.
+    const std::string& QueueError() const { return m_queueError; }
+    // By queue order; valid after Run.
+    const TJobOutcome& Outcome(int index) const { return m_jobs[index].Outcome; }
 
     // Runs the queued files `jobs` at a time until the component's final notification. When
     // `interrupted` becomes true the component is stopped: running files are finished with
@@ -50,6 +63,7 @@ private:
         std::string Name;  // the source's file name, for the display
         TJobOptions Options;  // as the component took them, for checking the output
         bool Started = false;
+        TJobOutcome Outcome;
     };
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);
@@ -63,6 +77,7 @@ private:
     TProgressDisplay& m_display;
     std::vector<TJob> m_jobs;  // by task index; main thread only
     TRunTotals m_totals;
+    std::string m_queueError;
     bool m_finalSeen = false;
 };
 

@@ -9,6 +9,9 @@ namespace vantrel::cli {
 
 const char* const UsageText =
     "usage: vantrel-cli [options] FILE...\n"
+    "       vantrel-cli --plan MANIFEST [--root DIR] [options] FILE|DIR...\n"
+    "       vantrel-cli --manifest MANIFEST --task N [--root DIR] [--verbose]\n"
+    "       vantrel-cli --report MANIFEST [--root DIR]\n"
     "  --format N            catalogue format (default 500; see --list)\n"
     "  --set BOX=ITEM        choose ITEM (its text or zero-based index) in box BOX (1-10; see --show N)\n"
     "  --hflip --vflip --negate   picture filters\n"
@@ -21,7 +24,28 @@ const char* const UsageText =
     "                        to FILE, one line \"<ms since start> <estimate ms or -1>\"\n"
     "  --list                print the catalogue of formats\n"
     "  --show N              print the boxes of format N with their items and defaults\n"
-    "exit status: 0 all converted, 1 a file failed, 2 wrong usage, 130 stopped by Ctrl-C\n";
+    "exit status: 0 all converted, 1 a file failed, 2 wrong usage, 130 stopped by Ctrl-C\n"
+    "\n"
+    "Batches over many machines (a Slurm cluster, hosts over SSH):\n"
+    "  --plan MANIFEST       write MANIFEST instead of converting: JSON Lines, a header line\n"
+    "                        {\"manifest\":\"vantrel-cli\",\"root\":...,...} and then one line per source\n"
+    "                        with its task number, source, output (named as a run would name it),\n"
+    "                        format, --set choices, filters, the confirmed settings and the expected\n"
+    "                        duration in microseconds. A DIR is searched through; its files keep their\n"
+    "                        subfolders under the output folder. Files that are not audio or video are\n"
+    "                        left out with a notice. --cut is not available here.\n"
+    "  --root DIR            with --plan: store paths relative to DIR (every source and output must\n"
+    "                        be under it), so machines that mount the shared folder elsewhere can run\n"
+    "                        the tasks with their own --root; with --manifest or --report: the root\n"
+    "                        to use instead of the one in the manifest\n"
+    "  --manifest MANIFEST --task N   convert entry N (counted from 0) alone and check its output;\n"
+    "                        its result goes beside the output as OUTPUT.result.json (status, message,\n"
+    "                        media and conversion seconds, start and end times, host). An entry whose\n"
+    "                        output is done and still passes the check is skipped, a damaged one is\n"
+    "                        converted again; a file at the output that no task of the manifest made\n"
+    "                        is never replaced unless the plan was made with --overwrite\n"
+    "  --report MANIFEST     print done, failed (with reasons) and missing entries, media hours and\n"
+    "                        throughput; exit status 0 only when every entry is done\n";
 
 namespace {
 
@@ -137,6 +161,26 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
         if (!value || value->empty())
             return missing();
         request.EtaLog = std::string(*value);
+    } else if (option == "--plan" || option == "--manifest" || option == "--report") {
+        const auto value = args.TakeValue();
+        if (!value || value->empty())
+            return missing();
+        request.Manifest = std::string(*value);
+        request.Action = option == "--plan" ? CliAction::Plan : option == "--report" ? CliAction::Report
+                                                                                   : CliAction::Task;
+    } else if (option == "--task") {
+        const auto value = args.TakeValue();
+        if (!value)
+            return missing();
+        const auto number = WholeNumber(*value);
+        if (!number || *number < 0)
+            return "--task needs an entry number from 0 on, not \"" + std::string(*value) + "\"";
+        request.TaskNumber = *number;
+    } else if (option == "--root") {
+        const auto value = args.TakeValue();
+        if (!value || value->empty())
+            return missing();
+        request.Root = std::string(*value);
     } else if (option == "--list") {
         request.Action = CliAction::List;
     } else if (option == "--help" || option == "-h") {
@@ -167,10 +211,34 @@ TParsedArguments ParseArguments(int argc, const char* const* argv)
             request.Files.emplace_back(argument);
         }
     }
-    if (request.Action != CliAction::Convert)
+    if (request.Action == CliAction::Task) {
+        if (request.TaskNumber < 0)
+            parsed.Error = "--manifest needs --task N";
+        else if (!request.Files.empty())
+            parsed.Error = "--task takes no files: the manifest names them";
+        return parsed;
+    }
+    if (request.Action == CliAction::Report) {
+        if (!request.Files.empty())
+            parsed.Error = "--report takes no files: the manifest names them";
+        return parsed;
+    }
+    if (request.TaskNumber >= 0) {
+        parsed.Error = "--task needs --manifest MANIFEST";
+        return parsed;
+    }
+    if (request.Root && request.Action != CliAction::Plan) {
+        parsed.Error = "--root applies to --plan, --manifest and --report only";
+        return parsed;
+    }
+    if (request.Action == CliAction::Plan && request.Cut) {
+        parsed.Error = "--cut is not available with --plan";
+        return parsed;
+    }
+    if (request.Action != CliAction::Convert && request.Action != CliAction::Plan)
         return parsed;
     if (request.Files.empty())
-        parsed.Error = "no file to convert";
+        parsed.Error = request.Action == CliAction::Plan ? "no file or folder to plan" : "no file to convert";
     else if (request.Cut && request.Files.size() > 1)
         parsed.Error = "--cut applies to a single file only";
     return parsed;

@@ -22,7 +22,9 @@ struct TCutRequest {
     std::array<std::string, 3> Stop;
 };
 
-enum class CliAction { Convert, List, Show, Help };
+// Plan writes a manifest of the files instead of converting them; Task converts one entry of a
+// manifest; Report sums up a manifest's results.
+enum class CliAction { Convert, List, Show, Help, Plan, Task, Report };
 
 struct TCliRequest {
     CliAction Action = CliAction::Convert;
@@ -35,6 +37,9 @@ struct TCliRequest {
     int Jobs = 1;
     bool Verbose = false;
     std::optional<std::string> EtaLog;  // where the queue estimates go, for measuring them
+    std::string Manifest;               // --plan, --manifest, --report
+    std::optional<std::string> Root;    // --root: the shared folder manifest paths are relative to
+    int TaskNumber = -1;                // --task
     std::vector<std::string> Files;
 };
 

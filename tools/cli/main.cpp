@@ -1,17 +1,20 @@
 // vantrel-cli: the headless batch converter. Each file on the command line is converted with one
 // catalogue format through the settings-dialog model and the conversion component, as the
-// application converts the files of its job list.
+// application converts the files of its job list; or a batch is planned into a manifest whose
+// entries other machines convert one by one (ManifestActions.h).
 #include "BatchRun.h"
 #include "CatalogueText.h"
 #include "CliArguments.h"
+#include "ExitStatus.h"
+#include "LogRoute.h"
+#include "ManifestActions.h"
 #include "OutputFolder.h"
 #include "ProfileChoice.h"
 #include "ProgressDisplay.h"
+#include "SourceProfile.h"
 
 #include "base/MainThread.h"
 #include "base/ProgramFolder.h"
-#include "media/FFmpegLogger.h"
-#include "media/SourceFileCheck.h"
 #include "conversion/FFmpegVCL.h"
 #include "profiles/OutputNaming.h"
 #include "profiles/SettingsFile.h"
@@ -28,10 +31,6 @@ using namespace vantrel::cli;
 
 namespace {
 
-constexpr int kFailedStatus = 1;
-constexpr int kUsageStatus = 2;
-constexpr int kInterruptedStatus = 130;
-
 std::atomic<bool> g_interrupted{false};
 
 void OnInterrupt(int) { g_interrupted = true; }
@@ -47,74 +46,34 @@ void CatchInterrupts()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Engine and library lines go above the bars, for as long as the display lives; without
-// --verbose only warnings and errors, and not the failure texts that the run prints for each
-// file anyway.
-class TLogRoute {
-public:
-    TLogRoute(TProgressDisplay& display, bool verbose)
-    {
-        TFFLogger& logger = FFLogger();
-        logger.SetTriggerEventInMainThread(false);
-        logger.SetLogLevel(verbose ? llInfo : llWarning);
-        logger.SetOnLog([&display, verbose](TFFBaseComponent*, uint32_t, TLogLevel level, const std::string& message) {
-            if (!verbose && (level == llQuiet || level == llVerbose))
-                return;
-            std::string line = message;
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
-            if (!line.empty())
-                display.Message(line, true);
-        });
-    }
-    ~TLogRoute() { FFLogger().SetOnLog(nullptr); }
-    TLogRoute(const TLogRoute&) = delete;
-    TLogRoute& operator=(const TLogRoute&) = delete;
-};
-
-std::optional<int64_t> ProbeDuration(TFFmpegVCL& component, const TInputOptions& source)
-{
-    TAVProbe& probe = component.Probe();
-    if (!probe.LoadFile(source.FileName, source.FileFormat))
-        return std::nullopt;
-    TFileStreamInfo info;
-    probe.GetFileStreamInfo(info);
-    probe.Close();
-    return info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
-}
-
 // Probes the file, confirms the profile for it and queues it; false with a message otherwise.
 bool QueueFile(const TCliRequest& request, const std::string& file, const std::string& folder,
                TFFmpegVCL& component, TBatchRun& run, TProgressDisplay& display)
 {
     const std::string name = FileNamePart(file);
-    // Directories, FIFOs and devices are refused before anything opens them.
-    if (const std::string problem = SourceFileProblem(file); !problem.empty()) {
-        display.Message(name + ": " + problem, true);
+    const TPreparedSource prepared = PrepareSource(request, file, folder, component);
+    if (!prepared.Settings) {
+        display.Message(name + ": " + prepared.Error, true);
         return false;
     }
-    const TInputOptions source = SourceInputOptions(file);
-    if (!component.Probe().LoadFile(source.FileName, source.FileFormat)) {
-        display.Message(name + ": not an audio or video file the libraries can read: " +
-                            component.Probe().LastErrorText(), true);
-        return false;
-    }
-    component.Probe().Close();
-
-    const TProfileOutcome profile =
-        ConfirmProfile(request, file, folder, [&](const TInputOptions& input) { return ProbeDuration(component, input); });
-    if (!profile.Settings) {
-        display.Message(name + ": " + profile.Error, true);
-        return false;
-    }
+    const TOutputSettings& settings = *prepared.Settings;
     const bool single = request.Files.size() == 1;
     const std::string planned =
-        single ? profile.Settings->OutputFile : BatchOutputPath(folder, file, profile.Settings->OutputFile);
+        single ? settings.OutputFile : BatchOutputPath(folder, file, settings.OutputFile);
     const TOutputChoice output = ChooseOutputName(planned, file, request.IfExists);
     if (output.AvoidsSource)
         display.Message(AvoidedSourceNotice(file, output));
-    return run.Queue(file, SettingsToEngineOptions(*profile.Settings, output.Path,
+    return run.Queue(file, SettingsToEngineOptions(settings, output.Path,
                                                    single ? AddMode::SingleFile : AddMode::Batch));
+}
+
+int RunTaskWithInterrupts(const TCliRequest& request)
+{
+    // A scheduler ends a cancelled or overrunning task with SIGTERM: the task then records that
+    // it was stopped instead of leaving its result at "running".
+    CatchInterrupts();
+    std::signal(SIGXFSZ, SIG_IGN);
+    return RunManifestTask(request, g_interrupted);
 }
 
 int Convert(const TCliRequest& request)
@@ -194,6 +153,12 @@ int main(int argc, char** argv)
         std::fputs(boxes.c_str(), stdout);
         return 0;
     }
+    case CliAction::Plan:
+        return PlanManifest(request);
+    case CliAction::Task:
+        return RunTaskWithInterrupts(request);
+    case CliAction::Report:
+        return ReportManifest(request);
     case CliAction::Convert:
         break;
     }

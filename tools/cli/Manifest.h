@@ -1,0 +1,67 @@
+// The batch manifest: a header line and one JSON line per source file, read and written, with
+// its paths relative to a shared root.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrel::cli {
+
+struct TManifestHeader {
+    std::string Root;                  // absolute; empty when the entries hold absolute paths
+    std::string IfExists = "rename";   // "rename" or "overwrite", as the plan was asked
+    std::string Planned;               // when, UTC
+    std::string Host;                  // where
+};
+
+struct TManifestEntry {
+    int Task = 0;                      // the entry's number, from 0, in file order
+    std::string Source;                // relative to the root when the manifest has one
+    std::string Output;                // likewise
+    int FormatType = 0;
+    std::vector<std::string> Choices;  // "BOX=ITEM" as given to --set
+    std::vector<std::string> Filters;  // "hflip", "vflip", "negate"
+    // The settings the choices confirmed to; a task confirms again and must arrive at the same.
+    std::map<std::string, std::string> Settings;
+    int64_t DurationUs = -1;           // the output's expected duration; below zero when unknown
+};
+
+struct TManifest {
+    TManifestHeader Header;
+    std::vector<TManifestEntry> Entries;
+};
+
+// One line each, without the line end. Empty when a text is not valid UTF-8, which JSON cannot
+// carry.
+std::string ManifestHeaderLine(const TManifestHeader& header);
+std::string ManifestEntryLine(const TManifestEntry& entry);
+
+struct TManifestRead {
+    std::optional<TManifest> Manifest;
+    std::string Error;  // "MANIFEST line 3: ...", when Manifest is empty
+};
+// Blank lines are allowed; entries must be numbered 0, 1, 2, ... in order.
+TManifestRead ParseManifest(const std::string& text, const std::string& name);
+TManifestRead ReadManifest(const std::string& path);
+// Writes the whole manifest under a temporary name and renames it over `path`. Returns why it
+// could not, or empty.
+std::string WriteManifest(const std::string& path, const TManifest& manifest);
+
+// A stored path as a path on this machine: relative paths are taken from the root.
+std::string RootedPath(const std::string& root, const std::string& stored);
+// The path relative to the root, or nothing when it is not under it. Both are made absolute
+// and normal first; symbolic links are not followed.
+std::optional<std::string> PathUnderRoot(const std::string& root, const std::string& path);
+// An absolute, normal path: "./a/../b" from /x is "/x/b".
+std::string AbsolutePath(const std::string& path);
+
+// "2026-12-13T04:50:00.123Z" for a time, and back (seconds since 1970; nothing when malformed).
+std::string UtcText(double unixSeconds);
+std::optional<double> UtcSeconds(const std::string& text);
+double NowUnixSeconds();
+std::string HostName();
+
+}  // namespace vantrel::cli

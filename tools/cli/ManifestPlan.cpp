@@ -1,0 +1,188 @@
+// --plan: every source found, its profile confirmed and its output named as a run would name it,
+// all written as a manifest; nothing is converted.
+#include "ExitStatus.h"
+#include "Manifest.h"
+#include "ManifestActions.h"
+#include "ProfileChoice.h"
+#include "SourceProfile.h"
+#include "TaskResult.h"
+
+#include "base/MainThread.h"
+#include "base/ProgramFolder.h"
+#include "conversion/OutputCheck.h"
+#include "profiles/EngineOptions.h"
+#include "profiles/OutputNaming.h"
+#include "profiles/SettingsFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace vantrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TPlannedSource {
+    std::string File;          // absolute
+    std::string OutputFolder;  // absolute
+    bool Named = false;        // named on the command line, not found in a folder
+};
+
+bool IsUnder(const std::string& path, const std::string& folder)
+{
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// The files of a folder tree in name order; hidden names (temporary outputs among them) and the
+// output folder are passed over. A file at DIR/a/b.mts has its output in OUT/a.
+void AddFolder(const std::string& folder, const std::string& outputFolder, std::vector<TPlannedSource>& sources)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        const fs::path& path = it->path();
+        const std::string name = path.filename().string();
+        const bool directory = it->is_directory(error);
+        if (!name.empty() && name.front() == '.') {
+            if (directory)
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (directory) {
+            if (path.string() == outputFolder)
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (!IsUnder(path.string(), outputFolder))
+            files.push_back(path.string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        const fs::path subfolder = fs::path(file).parent_path().lexically_relative(folder);
+        sources.push_back({file, (fs::path(outputFolder) / subfolder).lexically_normal().string(), false});
+    }
+}
+
+std::string StoredPath(const std::string& root, const std::string& path, std::string& error)
+{
+    if (root.empty())
+        return path;
+    if (std::optional<std::string> relative = PathUnderRoot(root, path))
+        return *relative;
+    error = path + " is not under the root " + root;
+    return {};
+}
+
+std::string SecondsText(int64_t microseconds)
+{
+    if (microseconds < 0)
+        return "unknown duration";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", microseconds / 1e6);
+    return text;
+}
+
+}  // namespace
+
+int PlanManifest(const TCliRequest& request)
+{
+    const std::string folder =
+        AbsolutePath(request.OutputFolder.value_or(TSettingsFile().ConfiguredOutputFolder()));
+    const std::string root = request.Root ? AbsolutePath(*request.Root) : std::string();
+    if (!root.empty() && !fs::is_directory(root)) {
+        std::fprintf(stderr, "vantrel-cli: the root %s is not a folder\n", root.c_str());
+        return kUsageStatus;
+    }
+    if (const TProfileOutcome check = ConfirmProfile(request, request.Files.front(), folder, nullptr); !check.Settings) {
+        std::fprintf(stderr, "vantrel-cli: %s\n", check.Error.c_str());
+        return kUsageStatus;
+    }
+
+    std::vector<TPlannedSource> sources;
+    for (const std::string& argument : request.Files) {
+        const std::string path = AbsolutePath(argument);
+        if (fs::is_directory(path))
+            AddFolder(path, folder, sources);
+        else
+            sources.push_back({path, folder, true});
+    }
+
+    SetMainThread();
+    TFFmpegVCL component;
+    if (!component.LoadMediaLibraries(ProgramFolder() + "/LibAV")) {
+        std::fprintf(stderr, "vantrel-cli: %s\n", component.LastErrorText().c_str());
+        return kFailedStatus;
+    }
+
+    TManifest manifest;
+    manifest.Header = {root, request.IfExists == IfOutputExists::Overwrite ? "overwrite" : "rename",
+                       UtcText(NowUnixSeconds()), HostName()};
+    std::set<std::string> plannedOutputs;
+    bool namedFileLeftOut = false;
+    for (const TPlannedSource& source : sources) {
+        const TPreparedSource prepared = PrepareSource(request, source.File, source.OutputFolder, component);
+        if (!prepared.Settings) {
+            std::fprintf(stderr, "not planned: %s: %s\n", source.File.c_str(), prepared.Error.c_str());
+            namedFileLeftOut = namedFileLeftOut || source.Named;
+            continue;
+        }
+        std::string error;
+        const std::string storedSource = StoredPath(root, source.File, error);
+        // The naming rule of a run, where a name is taken when it exists on disk or was given to
+        // an earlier entry; an output that a task of an earlier plan made from this very source
+        // keeps its name, so planning again resumes instead of renaming.
+        const auto taken = [&](const std::string& path) {
+            if (plannedOutputs.count(path))
+                return true;
+            if (!FileExistsOnDisk(path))
+                return false;
+            const std::optional<TTaskResult> result = ReadTaskResult(path);
+            return !(result && result->Source == storedSource);
+        };
+        const std::string planned = BatchOutputPath(source.OutputFolder, source.File, prepared.Settings->OutputFile);
+        const TOutputChoice output = ChooseOutputName(planned, source.File, request.IfExists, taken);
+        const std::string storedOutput = StoredPath(root, output.Path, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
+            return kUsageStatus;
+        }
+        plannedOutputs.insert(output.Path);
+        if (output.AvoidsSource)
+            std::printf("%s\n", AvoidedSourceNotice(source.File, output).c_str());
+
+        const TJobOptions options = SettingsToEngineOptions(*prepared.Settings, output.Path, AddMode::Batch);
+        TManifestEntry entry;
+        entry.Task = static_cast<int>(manifest.Entries.size());
+        entry.Source = storedSource;
+        entry.Output = storedOutput;
+        entry.FormatType = request.FormatType;
+        for (const TBoxChoice& choice : request.BoxChoices)
+            entry.Choices.push_back(std::to_string(choice.Box) + "=" + choice.Item);
+        static constexpr const char* kFilterNames[] = {"hflip", "vflip", "negate"};
+        for (size_t i = 0; i < request.Filters.size(); ++i)
+            if (request.Filters[i])
+                entry.Filters.push_back(kFilterNames[i]);
+        entry.Settings = SettingsFields(*prepared.Settings);
+        entry.DurationUs = ExpectedOutput(source.File, options.Input, options.Output).Duration;
+        std::printf("%d  %s -> %s  (%s)\n", entry.Task, source.File.c_str(), output.Path.c_str(),
+                    SecondsText(entry.DurationUs).c_str());
+        manifest.Entries.push_back(std::move(entry));
+    }
+
+    if (manifest.Entries.empty()) {
+        std::fprintf(stderr, "vantrel-cli: no file to plan; %s is not written\n", request.Manifest.c_str());
+        return kFailedStatus;
+    }
+    if (const std::string error = WriteManifest(request.Manifest, manifest); !error.empty()) {
+        std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
+        return kFailedStatus;
+    }
+    std::printf("%zu entries planned in %s (tasks 0-%zu)\n", manifest.Entries.size(), request.Manifest.c_str(),
+                manifest.Entries.size() - 1);
+    return namedFileLeftOut ? kFailedStatus : 0;
+}
+
+}  // namespace vantrel::cli

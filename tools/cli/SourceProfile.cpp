@@ -1,0 +1,60 @@
+#include "SourceProfile.h"
+
+#include "ProfileChoice.h"
+
+#include "media/SourceFileCheck.h"
+#include "profiles/EngineOptions.h"
+
+namespace vantrel::cli {
+namespace {
+
+std::optional<int64_t> ProbeDuration(TFFmpegVCL& component, const TInputOptions& source)
+{
+    TAVProbe& probe = component.Probe();
+    if (!probe.LoadFile(source.FileName, source.FileFormat))
+        return std::nullopt;
+    TFileStreamInfo info;
+    probe.GetFileStreamInfo(info);
+    probe.Close();
+    return info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
+}
+
+}  // namespace
+
+TPreparedSource PrepareSource(const TCliRequest& request, const std::string& file, const std::string& folder,
+                              TFFmpegVCL& component)
+{
+    // Directories, FIFOs and devices are refused before anything opens them.
+    if (std::string problem = SourceFileProblem(file); !problem.empty())
+        return {std::nullopt, std::move(problem)};
+    const TInputOptions source = SourceInputOptions(file);
+    if (!component.Probe().LoadFile(source.FileName, source.FileFormat))
+        return {std::nullopt,
+                "not an audio or video file the libraries can read: " + component.Probe().LastErrorText()};
+    component.Probe().Close();
+
+    TProfileOutcome profile =
+        ConfirmProfile(request, file, folder, [&](const TInputOptions& input) { return ProbeDuration(component, input); });
+    if (!profile.Settings)
+        return {std::nullopt, std::move(profile.Error)};
+    return {std::move(profile.Settings), {}};
+}
+
+std::map<std::string, std::string> SettingsFields(const TOutputSettings& s)
+{
+    std::map<std::string, std::string> fields{
+        {"extension", s.OutputExt},       {"container", s.OutputFormat},   {"target", s.Target},
+        {"video_codec", s.VideoCodec},    {"video_tag", s.VideoTag},       {"frame_size", s.FrameSize},
+        {"frame_rate", s.FrameRate},      {"aspect", s.Aspect},            {"tv_standard", s.TvStandard},
+        {"video_filters", s.VideoFilters}, {"audio_codec", s.AudioCodec},  {"sample_rate", s.AudioSampleRate},
+        {"channels", s.AudioChannels},    {"volume", s.Volume},
+        {"video_bitrate", std::to_string(s.VideoBitrate)},
+        {"audio_bitrate", std::to_string(s.AudioBitrate)},
+        {"audio_only", s.AudioOnly ? "1" : "0"},
+    };
+    // Empty texts mean "not given"; leaving them out keeps the lines short.
+    std::erase_if(fields, [](const auto& field) { return field.second.empty(); });
+    return fields;
+}
+
+}  // namespace vantrel::cli

@@ -1,0 +1,44 @@
+// The result of one manifest task, kept beside its output as OUTPUT.result.json.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantrel::cli {
+
+enum class TaskStatus {
+    Running,  // written when the conversion starts; stays when the task never ends
+    Done,     // converted, and the output passed the check
+    Failed,   // with the reason in Message; also for a stopped task
+};
+
+struct TTaskResult {
+    int Task = -1;
+    std::string Source;         // as the manifest names it
+    std::string Output;         // likewise
+    TaskStatus Status = TaskStatus::Running;
+    std::string Message;
+    int64_t MediaUs = -1;       // the output's duration as the check read it
+    double ConvertSeconds = 0;  // wall time of the conversion
+    double CheckSeconds = 0;    // wall time of the output check
+    std::string Started;        // UTC, as UtcText writes it
+    std::string Ended;          // empty while running
+    std::string Host;
+    int64_t OutputBytes = -1;   // the output's size when it was checked
+};
+
+std::string ResultPathFor(const std::string& output);
+const char* StatusName(TaskStatus status);
+
+// One JSON line without its line end; bytes that are not UTF-8 become U+FFFD.
+std::string TaskResultLine(const TTaskResult& result);
+std::optional<TTaskResult> ParseTaskResult(const std::string& text);
+
+// Written beside `output` (this machine's path of the entry's output) under a temporary name
+// and renamed; returns why it failed, or empty.
+std::string WriteTaskResult(const std::string& output, const TTaskResult& result);
+// Nothing when there is no result file beside the output or it cannot be read.
+std::optional<TTaskResult> ReadTaskResult(const std::string& output);
+
+}  // namespace vantrel::cli
