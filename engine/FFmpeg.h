@@ -177,12 +177,18 @@ private:
     template <typename Step> void RunStep(Step&& step);
 
     // Transcode (MainLoop.cpp)
+    enum class LoopStep { Routed, Skipped, Leave };
     void Transcode();
+    void SetUpRun(TranscodeRun& run);
+    void RunMainLoop(TranscodeRun& run);
+    LoopStep ReadAndRoute(TranscodeRun& run, int fileIndex);
+    LoopStep EndOfInput(TranscodeRun& run, int fileIndex);
+    LoopStep RoutePacket(TranscodeRun& run, int fileIndex, AVPacket& packet);
+    void FinishRun(TranscodeRun& run);
     int SelectInputFile(TranscodeRun& run) const;
     void JoinEndOfFile(TranscodeRun& run, int fileIndex, bool& leaveLoop);
     void ReopenEncoders(TranscodeRun& run);
     void AdjustTimestamps(TranscodeRun& run, int fileIndex, TInputStream& ist, AVPacket& packet);
-    void Report(TranscodeRun& run, bool isFinal, int fileIndex);
 
     // Set-up (TranscodeSetup.cpp)
     void BuildTables(TranscodeRun& run);
@@ -191,7 +197,6 @@ private:
     void SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
     void SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
     void OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost);
-    void InitBitstreamFilters(TOutputStream& ost);
     void OpenEncoders(TranscodeRun& run);
     void OpenEngineAmrNb(TOutputStream& ost);
     void OpenDecoders(TranscodeRun& run);
@@ -212,8 +217,9 @@ private:
     void EmulateRate(const TInputStream& ist) const;
     void CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStream& ost, const AVPacket& packet);
     void EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame);
+    // An encoded packet (in the codec's time base) counted, logged and given to the output.
+    void DeliverEncoded(TranscodeRun& run, TOutputStream& ost, AVPacket& packet);
     void FlushEncoders(TranscodeRun& run, TInputStream& ist);
-    void WritePacket(TranscodeRun& run, TOutputStream& ost, AVPacket* packet);
     int DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet);
     void DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVSubtitle& decoded,
                        int64_t packetPts);
@@ -233,7 +239,7 @@ private:
     void PreprocessPicture(TInputStream& ist, AVFramePtr& picture);
     AVFrame* ScalePicture(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
     void DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVFrame* picture);
-    void WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet);
+    void WriteVideoStatistics(TranscodeRun& run, TOutputStream& ost, const AVPacket& packet);
     void RunCustomHook(const TInputStream& ist, AVFrame& picture);
     void RunPreview(const AVFrame& picture, int64_t pts);
     void ClosePreviewWindow();
@@ -308,15 +314,7 @@ private:
     uint8_t m_previewFlags = 0;
     int64_t m_lastPreview = 0;
 
-    // --- Statistics of the run: owned by the worker.
-    int64_t m_videoSize = 0, m_audioSize = 0, m_extraSize = 0;
-    int m_nbFramesDup = 0, m_nbFramesDrop = 0;
-    bool m_dupDropChanged = false;
-    int64_t m_timerStart = 0;
-    std::array<int, 52> m_qpHistogram{};
-
     // --- Codecs opened by the current run, closed at its end even when it failed half-way.
-    std::vector<AVCodecContext*> m_openedEncoders;
     std::vector<AVCodecContext*> m_openedDecoders;
 
     // Set when the worker (or the terminate thread) has left its body. Shared with the thread,

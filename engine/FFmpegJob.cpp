@@ -261,11 +261,6 @@ void TCustomFFmpeg::WaitWhilePaused()
 
 void TCustomFFmpeg::CloseOpenedCodecs()
 {
-    for (AVCodecContext* encoder : m_openedEncoders) {
-        av_freep(&encoder->stats_in);
-        avcodec_close(encoder);
-    }
-    m_openedEncoders.clear();
     for (AVCodecContext* decoder : m_openedDecoders)
         avcodec_close(decoder);
     m_openedDecoders.clear();

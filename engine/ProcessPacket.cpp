@@ -5,7 +5,6 @@
 
 #include "base/Format.h"
 #include "media/FFUtils.h"
-#include "engine/AmrNbEncoder.h"
 #include "engine/TimestampContinuity.h"
 #include "engine/TranscodeRun.h"
 
@@ -158,7 +157,7 @@ void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
 {
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts) {
-        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoderFlushed)
+        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoder.Drained())
             continue;
         const AVMediaType type = ost.codec->codec_type;
         if (type == AVMEDIA_TYPE_AUDIO) {
@@ -166,66 +165,29 @@ void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
                 QueueSamples(ost, nullptr, 0);
             EncodeQueuedAudio(run, ost, true);
         }
-        if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) {
-            EncodeFrame(run, ost, nullptr);
-            ost.encoderFlushed = true;
-        }
+        if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO)
+            ost.encoder.Drain([&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
     }
 }
 
 void TCustomFFmpeg::EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame)
 {
-    AVCodecContext* encoder = ost.codec;
-    if (ost.amrNb) {
-        if (!frame)
-            return;  // no delay to drain
-        const std::vector<uint8_t> bytes = ost.amrNb->Encode(reinterpret_cast<const int16_t*>(frame->data[0]));
-        AVPacketPtr packet = MakePacket();
-        if (bytes.empty() || av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0)
-            throw FFmpegException("Audio encoding failed");
-        std::memcpy(packet->data, bytes.data(), bytes.size());
-        packet->pts = packet->dts = frame->pts;
-        packet->duration = frame->nb_samples;
-        packet->flags |= AV_PKT_FLAG_KEY;
-        m_audioSize += packet->size;
-        av_packet_rescale_ts(packet.get(), encoder->time_base, ost.st->time_base);
-        packet->time_base = ost.st->time_base;
-        packet->stream_index = ost.index;
-        WritePacket(run, ost, packet.get());
-        return;
+    ost.encoder.Encode(frame, [&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
+}
+
+void TCustomFFmpeg::DeliverEncoded(TranscodeRun& run, TOutputStream& ost, AVPacket& packet)
+{
+    if (ost.codec->codec_type == AVMEDIA_TYPE_AUDIO) {
+        run.reporter.AddAudioBytes(packet.size);
+    } else {
+        run.reporter.AddVideoBytes(packet.size);
+        if (!m_opt.vstatsFileName.empty())
+            WriteVideoStatistics(run, ost, packet);
     }
-    const bool audio = encoder->codec_type == AVMEDIA_TYPE_AUDIO;
-    const char* failure = audio ? "Audio encoding failed" : "Video encoding failed";
-    int result = avcodec_send_frame(encoder, frame);
-    if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
-        throw FFmpegException(failure);
-    AVPacketPtr packet = MakePacket();
-    for (;;) {
-        result = avcodec_receive_packet(encoder, packet.get());
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return;
-        if (result < 0)
-            throw FFmpegException(failure);
-        if (audio) {
-            m_audioSize += packet->size;
-        } else {
-            m_videoSize += packet->size;
-            size_t size = 0;
-            if (const uint8_t* stats = av_packet_get_side_data(packet.get(), AV_PKT_DATA_QUALITY_STATS, &size);
-                stats && size >= 5) {
-                ost.quality = static_cast<float>(AV_RL32(stats));
-                ost.pictureType = static_cast<AVPictureType>(stats[4]);
-            }
-            if (ost.statsLog && encoder->stats_out)
-                std::fputs(encoder->stats_out, ost.statsLog);
-            if (!m_opt.vstatsFileName.empty())
-                WriteVideoStatistics(ost, *packet);
-        }
-        av_packet_rescale_ts(packet.get(), encoder->time_base, ost.st->time_base);
-        packet->time_base = ost.st->time_base;
-        packet->stream_index = ost.index;
-        WritePacket(run, ost, packet.get());
-    }
+    av_packet_rescale_ts(&packet, ost.codec->time_base, ost.st->time_base);
+    packet.time_base = ost.st->time_base;
+    packet.stream_index = ost.index;
+    run.output.Write(ost, &packet);
 }
 
 int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet)
@@ -296,7 +258,7 @@ void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputS
         if (passes == 1)
             output->duration = av_rescale_q(subtitle.end_display_time, AVRational{1, 1000}, ost.st->time_base);
         output->time_base = ost.st->time_base;
-        WritePacket(run, ost, output.get());
+        run.output.Write(ost, output.get());
     }
 }
 
@@ -310,9 +272,9 @@ void TCustomFFmpeg::CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStre
     output->stream_index = ost.index;
     const AVMediaType type = ost.st->codecpar->codec_type;
     if (type == AVMEDIA_TYPE_AUDIO)
-        m_audioSize += packet.size;
+        run.reporter.AddAudioBytes(packet.size);
     else if (type == AVMEDIA_TYPE_VIDEO) {
-        m_videoSize += packet.size;
+        run.reporter.AddVideoBytes(packet.size);
         ++ost.syncOpts;
     }
     const AVRational inBase = ist.st->time_base;
@@ -325,71 +287,8 @@ void TCustomFFmpeg::CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStre
                   startOffset;
     output->duration = av_rescale_q(packet.duration, inBase, outBase);
     output->time_base = outBase;
-    WritePacket(run, ost, output.get());
+    run.output.Write(ost, output.get());
     ++ost.frameNumber;
-}
-
-void TCustomFFmpeg::WritePacket(TranscodeRun&, TOutputStream& ost, AVPacket* packet)
-{
-    std::vector<AVPacketPtr> packets;
-    packets.push_back(MakePacket());
-    av_packet_move_ref(packets.back().get(), packet);
-
-    for (AVBSFContextPtr& bsf : ost.settings->bitstreamFilters) {
-        std::vector<AVPacketPtr> filtered;
-        for (AVPacketPtr& input : packets) {
-            AVPacketPtr kept = MakePacket();
-            av_packet_ref(kept.get(), input.get());
-            int result = av_bsf_send_packet(bsf.get(), input.get());
-            while (result >= 0) {
-                AVPacketPtr out = MakePacket();
-                result = av_bsf_receive_packet(bsf.get(), out.get());
-                if (result >= 0)
-                    filtered.push_back(std::move(out));
-            }
-            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
-                const std::string message =
-                    Format("%s failed for stream %d, codec %s", bsf->filter->name, ost.st->index,
-                           ost.encodingNeeded && ost.codec->codec ? ost.codec->codec->name : "copy") +
-                    ": " + ErrorCodeText(result);
-                if (m_opt.exitOnError)
-                    throw FFmpegException(message);
-                Log(llError, message);
-                filtered.push_back(std::move(kept));  // keep the unfiltered packet
-            }
-        }
-        packets = std::move(filtered);
-    }
-
-    const AVFormatContext* context = ost.file->Context();
-    for (AVPacketPtr& out : packets) {
-        av_packet_rescale_ts(out.get(), out->time_base.num ? out->time_base : ost.st->time_base, ost.st->time_base);
-        out->time_base = ost.st->time_base;
-        // Muxers refuse decreasing decoding times, which joined inputs and damaged streams can
-        // produce: move such a packet just after its predecessor rather than failing the job.
-        int64_t& lastDts = ost.settings->lastDts;
-        if (out->dts != AV_NOPTS_VALUE && lastDts != AV_NOPTS_VALUE &&
-            !(context->oformat->flags & AVFMT_NOTIMESTAMPS)) {
-            const int64_t minimum = lastDts + ((context->oformat->flags & AVFMT_TS_NONSTRICT) ? 0 : 1);
-            if (out->dts < minimum) {
-                LogF(llWarning, "Non-monotonous DTS in output stream %d:%d; previous: %lld, current: %lld; changing to %lld.",
-                     ost.fileIndex, ost.index, static_cast<long long>(lastDts), static_cast<long long>(out->dts),
-                     static_cast<long long>(minimum));
-                if (out->pts != AV_NOPTS_VALUE && out->pts >= out->dts)
-                    out->pts = std::max(out->pts, minimum);
-                out->dts = minimum;
-            }
-        }
-        if (out->dts != AV_NOPTS_VALUE)
-            lastDts = out->dts;
-        const int64_t start = out->pts != AV_NOPTS_VALUE ? out->pts : out->dts;
-        if (start != AV_NOPTS_VALUE) {
-            ost.settings->ptsCounter = std::max(ost.settings->ptsCounter, start + out->duration);
-        }
-        out->stream_index = ost.index;
-        if (const int result = av_interleaved_write_frame(ost.file->Context(), out.get()); result < 0)
-            throw FFmpegException(ErrorText("av_interleaved_write_frame()", result));
-    }
 }
 
 }  // namespace vantrel

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/StdioFile.h"
-#include "engine/AmrNbEncoder.h"
+#include "engine/StreamEncoder.h"
 #include "media/AVPtr.h"
 
 extern "C" {
@@ -173,7 +173,7 @@ struct TOutputStream {
     int64_t syncOpts = 0;
     bool active = true;
     AVCodecID savedCodecId = AV_CODEC_ID_NONE;
-    float quality = 0;                    // of the last encoded picture, in lambda units
+    TStreamEncoder encoder;               // when encodingNeeded
 
     // --- Video without filters: cropping and rescaling.
     bool videoResample = false;
@@ -196,12 +196,7 @@ struct TOutputStream {
     bool soundEncoded = false;            // a frame went to the encoder
     AVAudioFifoPtr fifo;                  // converted samples not yet encoded
     SampleBuffer convertBuffer;           // the resampler's output
-    std::unique_ptr<AmrNbEncoder> amrNb;  // in place of a library encoder
-    bool encoderFlushed = false;
     bool subtitlesGivenUp = false;        // its subtitles failed: the stream stays empty
-    AVPictureType pictureType = AV_PICTURE_TYPE_NONE;  // of the last encoded picture
-
-    std::FILE* statsLog = nullptr;        // two-pass statistics written in pass 1 (a run log)
 };
 
 }  // namespace vantrel

@@ -1,14 +1,26 @@
-// TranscodeRun: the records and loop state of one transcode, freed when it ends or fails.
+// TranscodeRun: the records, the working objects and the loop state of one transcode, wired by
+// the job at its start and freed when it ends or fails.
 #pragma once
 
 #include "media/AVPtr.h"
+#include "engine/MediaFiles.h"
+#include "engine/OutputMuxer.h"
+#include "engine/RunReporter.h"
 #include "engine/TranscodeRecords.h"
 
 #include <vector>
 
 namespace vantrel {
 
+// Seconds of the output stream written so far (the end of its last packet).
+inline double WrittenSeconds(const TOutputStream& ost)
+{
+    return static_cast<double>(ost.settings->ptsCounter) * av_q2d(ost.st->time_base);
+}
+
 struct TranscodeRun {
+    TranscodeRun(TRunReporter reporter, TOutputMuxer output) : reporter(std::move(reporter)), output(std::move(output)) {}
+
     std::vector<TInputFile> files;
     std::vector<TInputStream> ists;
     std::vector<TOutputStream> osts;
@@ -19,7 +31,8 @@ struct TranscodeRun {
     // Join mode: the groups of output streams share their encoders, so the end of an input that
     // is not the last drains its decoders only; the encoders go on with the next input.
     bool keepEncoders = false;
-    int64_t lastReportTime = 0;
+    TRunReporter reporter;
+    TOutputMuxer output;
     AVPacketPtr packet = MakePacket();
 };
 

@@ -6,7 +6,6 @@
 #include "media/FFUtils.h"
 #include "media/FFmpegLoader.h"
 #include "media/MyUtils.h"
-#include "engine/AmrNbEncoder.h"
 #include "engine/TranscodeRun.h"
 
 #include <climits>
@@ -95,6 +94,7 @@ void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
             ost.file = &file;
             ost.settings = &file.streams[s];
             ost.codec = file.streams[s].codec.get();
+            ost.encoder.Bind(ost.codec);
             ost.forcedEncoder = file.streams[s].forcedEncoder;
             run.osts.push_back(std::move(ost));
         }
@@ -170,7 +170,7 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
     }
 }
 
-void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun&, TOutputStream& ost, TInputStream& ist)
+void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist)
 {
     const AVCodecParameters* in = ist.st->codecpar;
     AVCodecParameters* out = ost.st->codecpar;
@@ -215,7 +215,7 @@ void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun&, TOutputStream& ost, T
     default:
         throw FFmpegException("invalid codec_type of output stream");
     }
-    InitBitstreamFilters(ost);
+    run.output.InitBitstreamFilters(ost);
 }
 
 void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist)
@@ -291,10 +291,11 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
     name.resize(std::min<size_t>(name.size(), 1023));
     if (encoder->flags & AV_CODEC_FLAG_PASS1) {
         std::string problem;
-        ost.statsLog = OpenRunLog(name, problem);
-        if (!ost.statsLog)
+        std::FILE* log = OpenRunLog(name, problem);
+        if (!log)
             throw FFmpegException("Cannot write log file " + name + " for pass-1 encoding" +
                                   (problem.empty() ? std::string() : ": " + problem));
+        ost.encoder.UsePassOneLog(log);
     } else {
         WholeFile log = ReadWholeFile(name);
         if (log.result == -12)
@@ -302,28 +303,8 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
                                   "\" for pass-2 encoding");
         if (log.result < 0)
             throw FFmpegException("Cannot read file: Error reading log file \"" + name + "\" for pass-2 encoding");
-        encoder->stats_in = reinterpret_cast<char*>(log.data.release());
+        ost.encoder.UsePassTwoLog(std::move(log.data));
     }
-}
-
-void TCustomFFmpeg::InitBitstreamFilters(TOutputStream& ost)
-{
-    // In join mode every group shares the chain; it is initialised once, for the first group.
-    const AVCodecParameters* parameters = ost.st->codecpar;
-    AVRational timeBase = ost.st->time_base;
-    for (AVBSFContextPtr& bsf : ost.settings->bitstreamFilters) {
-        if (bsf->par_in->codec_type == AVMEDIA_TYPE_UNKNOWN) {
-            avcodec_parameters_copy(bsf->par_in, parameters);
-            bsf->time_base_in = timeBase;
-            if (const int result = av_bsf_init(bsf.get()); result < 0)
-                throw FFmpegException(
-                    ErrorText(std::string("Error initializing bitstream filter ") + bsf->filter->name, result));
-        }
-        parameters = bsf->par_out;
-        timeBase = bsf->time_base_out;
-    }
-    if (parameters != ost.st->codecpar)
-        avcodec_parameters_copy(ost.st->codecpar, parameters);
 }
 
 void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
@@ -354,7 +335,7 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         // The library's reason goes into the one message that reports the failure.
         TLibraryErrorCapture reason;
         ApplyCodecThreadCount(ost.codec);
-        if (const int result = avcodec_open2(ost.codec, encoder, nullptr); result < 0) {
+        if (const int result = ost.encoder.Open(encoder); result < 0) {
             if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE && !m_opt.exitOnError) {
                 // The pictures and the sound go on without the subtitles.
                 LogF(llWarning, "Subtitles of output stream #%d.%d are left out: %s cannot start (%s)", ost.fileIndex,
@@ -370,12 +351,11 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
                                                                              : reason.Text()));
         }
         reason.Release();
-        m_openedEncoders.push_back(ost.codec);
-        m_extraSize += ost.codec->extradata_size;
+        run.reporter.AddHeaderBytes(ost.codec->extradata_size);
         avcodec_parameters_from_context(ost.st->codecpar, ost.codec);
         ost.st->time_base = ost.codec->time_base;
         ost.st->avg_frame_rate = ost.codec->framerate;
-        InitBitstreamFilters(ost);
+        run.output.InitBitstreamFilters(ost);
     }
 }
 
@@ -415,10 +395,8 @@ void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost
 void TCustomFFmpeg::OpenEngineAmrNb(TOutputStream& ost)
 {
     AVCodecContext* codec = ost.codec;
-    ost.amrNb = std::make_unique<AmrNbEncoder>(codec->bit_rate ? codec->bit_rate : 12200);
-    if (!ost.amrNb->Valid())
+    if (!ost.encoder.OpenAmrNb())
         throw FFmpegException(EncoderOpenFailure(ost, "libopencore_amrnb: the AMR-NB encoder did not start"));
-    codec->bit_rate = ost.amrNb->ModeBitRate();
     avcodec_parameters_from_context(ost.st->codecpar, codec);
     ost.st->time_base = codec->time_base;
 }
@@ -528,28 +506,11 @@ void TCustomFFmpeg::CopyChapters(TranscodeRun&)
 
 void TCustomFFmpeg::WriteHeaders(TranscodeRun& run)
 {
-    const size_t count = m_joinMode ? 1 : m_outputs.size();
-    bool allRtp = true;
-    for (size_t f = 0; f < count; ++f) {
-        AVFormatContext* context = m_outputs[f]->Context();
-        if (avformat_write_header(context, nullptr) < 0) {
-            PrintStreamMapping(run);
-            const std::string message =
-                Format("Could not write header for output file #%d (incorrect codec parameters ?)", static_cast<int>(f));
-            throw FFmpegException(message);  // logged once, where the run records it
-        }
-        allRtp = allRtp && std::strcmp(context->oformat->name, "rtp") == 0;
-    }
-    if (allRtp) {
-        std::vector<AVFormatContext*> contexts;
-        for (size_t f = 0; f < count; ++f)
-            contexts.push_back(m_outputs[f]->Context());
-        char sdp[2048];
-        av_sdp_create(contexts.data(), static_cast<int>(contexts.size()), sdp, sizeof sdp);
-        std::string text(sdp);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-            text.pop_back();
-        Log(llInfo, "SDP:\r\n" + text);
+    if (const int refused = run.output.WriteHeaders(); refused >= 0) {
+        PrintStreamMapping(run);
+        // Logged once, where the run records it.
+        throw FFmpegException(
+            Format("Could not write header for output file #%d (incorrect codec parameters ?)", refused));
     }
 }
 
@@ -576,15 +537,6 @@ void TCustomFFmpeg::PrintStreamMapping(TranscodeRun& run)
 
 void TCustomFFmpeg::CloseRunCodecs(TranscodeRun& run)
 {
-    const size_t count = m_joinMode ? run.groupSize : run.osts.size();
-    for (size_t n = 0; n < count; ++n) {
-        AVCodecContext* codec = run.osts[n].codec;
-        if (!run.osts[n].encodingNeeded)
-            continue;
-        av_freep(&codec->stats_in);
-        avcodec_close(codec);
-        std::erase(m_openedEncoders, codec);
-    }
     for (TInputStream& ist : run.ists) {
         if (!ist.decodingNeeded)
             continue;

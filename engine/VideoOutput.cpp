@@ -344,13 +344,11 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     int copies = decision.copies;
     if (m_opt.videoSyncMethod != 0) {
         if (copies == 0) {
-            ++m_nbFramesDrop;
-            m_dupDropChanged = true;
+            run.reporter.CountDropped();
             if (m_opt.verbose > 2)
                 Log(llVerbose, "*** drop!");
         } else if (copies > 1) {
-            m_nbFramesDup += copies - 1;
-            m_dupDropChanged = true;
+            run.reporter.CountDuplicated(copies - 1);
             if (m_opt.verbose > 2)
                 LogF(llVerbose, "*** %d dup!", copies - 1);
         }
@@ -381,7 +379,7 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     }
 }
 
-void TCustomFFmpeg::WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet)
+void TCustomFFmpeg::WriteVideoStatistics(TranscodeRun& run, TOutputStream& ost, const AVPacket& packet)
 {
     if (!m_vstatsFile) {
         std::string problem;
@@ -392,16 +390,17 @@ void TCustomFFmpeg::WriteVideoStatistics(TOutputStream& ost, const AVPacket& pac
     }
     std::FILE* file = m_vstatsFile;
     const AVCodecContext* encoder = ost.codec;
-    std::fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.quality / FF_QP2LAMBDA);
+    std::fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.encoder.Quality() / FF_QP2LAMBDA);
     std::fprintf(file, "f_size= %6d ", packet.size);
     double ti1 = ost.syncOpts * av_q2d(encoder->time_base);
     if (ti1 < 0.01)
         ti1 = 0.01;
     const double bitrate = packet.size * 8 / av_q2d(encoder->time_base) / 1000.0;
-    const double averageBitrate = m_videoSize * 8 / ti1 / 1000.0;
-    std::fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", m_videoSize / 1024.0,
+    const int64_t videoSize = run.reporter.VideoBytes();
+    const double averageBitrate = videoSize * 8 / ti1 / 1000.0;
+    std::fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", videoSize / 1024.0,
                  ti1, bitrate, averageBitrate);
-    std::fprintf(file, "type= %c\n", av_get_picture_type_char(ost.pictureType));
+    std::fprintf(file, "type= %c\n", av_get_picture_type_char(ost.encoder.PictureType()));
 }
 
 }  // namespace vantrel
