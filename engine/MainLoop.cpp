@@ -20,16 +20,12 @@ namespace {
 
 constexpr std::chrono::milliseconds kTryAgainSleep{10};
 
-int FrameLimitIndex(AVMediaType type)
-{
-    return type >= AVMEDIA_TYPE_VIDEO && type <= AVMEDIA_TYPE_SUBTITLE ? static_cast<int>(type) : -1;
-}
-
 }  // namespace
 
 void TCustomFFmpeg::Transcode()
 {
-    TranscodeRun run(TRunReporter(*this, OnProgress, m_opt, m_totalDuration, m_reportInterval),
+    TranscodeRun run(TRunInputs(m_inputs, m_inputTsOffset, m_inputTsScale, m_opt, m_joinMode, TJobLog(this)),
+                     TRunReporter(*this, OnProgress, m_opt, m_totalDuration, m_reportInterval),
                      TOutputMuxer(m_outputs, m_joinMode, m_opt, TJobLog(this)));
     m_trailersWritten = false;
     m_frameCounter = 0;
@@ -58,12 +54,11 @@ void TCustomFFmpeg::RunMainLoop(TranscodeRun& run)
         WaitWhilePaused();
         if (m_stopRequested)
             break;
-        const int f = SelectInputFile(run);
+        const int f = run.inputs.Select(run);
         if (f < 0) {
-            if (m_joinMode || run.noPacketCount == 0)
+            if (m_joinMode || !run.inputs.AnyTryingAgain())
                 break;
-            run.noPacket.assign(run.noPacket.size(), false);
-            run.noPacketCount = 0;
+            run.inputs.ForgetTryAgain();
             std::this_thread::sleep_for(kTryAgainSleep);
             continue;
         }
@@ -79,20 +74,15 @@ void TCustomFFmpeg::RunMainLoop(TranscodeRun& run)
 
 TCustomFFmpeg::LoopStep TCustomFFmpeg::ReadAndRoute(TranscodeRun& run, int f)
 {
-    AVFormatContext* input = m_inputs[f]->context.get();
     AVPacket* packet = run.packet.get();
-    const int result = av_read_frame(input, packet);
-    if (result == AVERROR(EAGAIN)) {
-        run.noPacket[f] = true;
-        ++run.noPacketCount;
+    const TRunInputs::ReadResult result = run.inputs.Read(f, packet);
+    if (result == TRunInputs::ReadResult::TryAgain)
         return LoopStep::Skipped;
-    }
-    if (result < 0)
+    if (result == TRunInputs::ReadResult::End)
         return EndOfInput(run, f);
-    run.noPacket.assign(run.noPacket.size(), false);
-    run.noPacketCount = 0;
     if (m_opt.doPktDump)
-        av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, packet, m_opt.doHexDump, input->streams[packet->stream_index]);
+        av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, packet, m_opt.doHexDump,
+                         m_inputs[f]->context->streams[packet->stream_index]);
     // The packet's data goes on every way out, a failure included.
     std::unique_ptr<AVPacket, void (*)(AVPacket*)> unref(packet, av_packet_unref);
     return RoutePacket(run, f, *packet);
@@ -116,7 +106,7 @@ TCustomFFmpeg::LoopStep TCustomFFmpeg::RoutePacket(TranscodeRun& run, int f, AVP
     if (packet.stream_index >= file.nbStreams || run.ists[file.istIndex + packet.stream_index].discard)
         return LoopStep::Routed;
     TInputStream& ist = run.ists[file.istIndex + packet.stream_index];
-    AdjustTimestamps(run, f, ist, packet);
+    run.inputs.AdjustTimestamps(run.files[f], f, ist, packet);
     const int64_t timeLimit =
         m_opt.recordingTime == kNoRecordingTime ? kNoRecordingTime : m_opt.recordingTime + m_opt.startTime;
     if (timeLimit != kNoRecordingTime && packet.pts != AV_NOPTS_VALUE &&
@@ -143,95 +133,7 @@ void TCustomFFmpeg::FinishRun(TranscodeRun& run)
     run.output.WriteTrailers();
     m_trailersWritten = true;
     run.reporter.Report(run.osts, run.output.FirstFileSize(), true, -1);
-    CloseRunCodecs(run);
     m_completed = !m_stopRequested;
-}
-
-int TCustomFFmpeg::SelectInputFile(TranscodeRun& run) const
-{
-    if (m_joinMode) {
-        const int f = run.joinFile;
-        for (int n = f * run.groupSize; n < (f + 1) * run.groupSize && n < static_cast<int>(run.osts.size()); ++n) {
-            const TOutputStream& ost = run.osts[n];
-            const int limit = FrameLimitIndex(ost.codec->codec_type);
-            if (limit >= 0 && ost.frameNumber >= m_opt.maxFrames[limit])
-                return -1;
-        }
-        return f;
-    }
-    double iptsMin = 1e100, optsMin = 1e100;
-    int f = -1;
-    for (const TOutputStream& ost : run.osts) {
-        const TInputStream& ist = run.ists[ost.sourceIndex];
-        if (ist.isPastRecordingTime || run.noPacket[ist.fileIndex])
-            continue;
-        const double opts = WrittenSeconds(ost);
-        const double ipts = static_cast<double>(ist.pts);
-        if (!run.files[ist.fileIndex].eofReached) {
-            if (ipts < iptsMin) {
-                iptsMin = ipts;
-                if (m_opt.inputSync)
-                    f = ist.fileIndex;
-            }
-            if (opts < optsMin) {
-                optsMin = opts;
-                if (!m_opt.inputSync)
-                    f = ist.fileIndex;
-            }
-        }
-        const int limit = FrameLimitIndex(ost.codec->codec_type);
-        if (limit >= 0 && ost.frameNumber >= m_opt.maxFrames[limit])
-            return -1;
-    }
-    return f;
-}
-
-void TCustomFFmpeg::AdjustTimestamps(TranscodeRun& run, int f, TInputStream& ist, AVPacket& packet)
-{
-    const AVRational timeBase = ist.st->time_base;
-    const int64_t offset = av_rescale_q(m_inputTsOffset[f], AV_TIME_BASE_Q, timeBase);
-    if (packet.dts != AV_NOPTS_VALUE)
-        packet.dts += offset;
-    if (packet.pts != AV_NOPTS_VALUE)
-        packet.pts += offset;
-    if (const double scale = m_inputTsScale[f][ist.index]; scale != 0) {
-        if (packet.pts != AV_NOPTS_VALUE)
-            packet.pts = llrint(packet.pts * scale);
-        if (packet.dts != AV_NOPTS_VALUE)
-            packet.dts = llrint(packet.dts * scale);
-    }
-    const AVMediaType type = ist.st->codecpar->codec_type;
-    if (packet.dts == AV_NOPTS_VALUE || (type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO))
-        return;
-    TInputFile& file = run.files[f];
-    const AVFormatContext* input = m_inputs[f]->context.get();
-    int64_t packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
-    if (!m_opt.copyTs) {
-        const StreamClock clock{packetDts, ist.nextPts, ist.pts, file.position, ist.pace};
-        const ContinuityRules rules{(input->iformat->flags & AVFMT_TS_DISCONT) != 0, m_opt.dtsDeltaThreshold};
-        if (const int64_t delta = DiscontinuityShift(clock, rules); delta != 0) {
-            m_inputTsOffset[f] -= delta;
-            if (m_opt.verbose >= 3)
-                LogF(llVerbose, "timestamp discontinuity %lld, new offset= %lld", static_cast<long long>(delta),
-                     static_cast<long long>(m_inputTsOffset[f]));
-            const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, timeBase);
-            packet.dts -= shift;
-            if (packet.pts != AV_NOPTS_VALUE)
-                packet.pts -= shift;
-            packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
-        }
-    }
-    // A presentation time far from the decoding time is damage: the packet is presented when
-    // it is decoded.
-    if (packet.pts != AV_NOPTS_VALUE &&
-        PictureTimeIsWild(av_rescale_q(packet.pts, timeBase, AV_TIME_BASE_Q), packetDts, m_opt.dtsDeltaThreshold))
-        packet.pts = packet.dts;
-    if (ist.lastDts != AV_NOPTS_VALUE && packetDts > ist.lastDts) {
-        const int64_t step = packetDts - ist.lastDts;
-        ist.pace = ist.pace ? (ist.pace * 7 + step) / 8 : step;
-    }
-    ist.lastDts = packetDts;
-    file.position = file.position == AV_NOPTS_VALUE ? packetDts : std::max(file.position, packetDts);
 }
 
 void TCustomFFmpeg::JoinEndOfFile(TranscodeRun& run, int f, bool& leaveLoop)
@@ -243,7 +145,7 @@ void TCustomFFmpeg::JoinEndOfFile(TranscodeRun& run, int f, bool& leaveLoop)
         if (!ist.decodingNeeded)
             continue;
         ProcessPacket(run, ist, nullptr);
-        avcodec_flush_buffers(ist.decoder);
+        ist.decoder.Flush();
         ist.flushed = true;
     }
     run.keepEncoders = false;
@@ -262,8 +164,7 @@ void TCustomFFmpeg::JoinEndOfFile(TranscodeRun& run, int f, bool& leaveLoop)
         leaveLoop = true;
         return;
     }
-    m_inputTsOffset[f + 1] += llrint(endTime * 1000000.0);
-    run.joinFile = f + 1;
+    run.inputs.JoinNext(f, endTime);
 }
 
 }  // namespace vantrel

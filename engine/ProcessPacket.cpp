@@ -66,21 +66,30 @@ int TCustomFFmpeg::ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVP
     if (ist.st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
         return packet ? DecodeSubtitle(run, ist, *packet) : 0;
 
-    int result = avcodec_send_packet(ist.decoder, packet);
-    if (result < 0 && result != AVERROR_EOF)
+    if (ist.decoder.Decode(packet, [&](AVFramePtr& frame) { DispatchFrame(run, ist, frame); }) < 0)
         return -1;
-    for (;;) {
-        AVFramePtr frame = MakeFrame();
-        result = avcodec_receive_frame(ist.decoder, frame.get());
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            break;
-        if (result < 0)
-            return -1;
-        DispatchFrame(run, ist, frame);
-    }
     if (!packet && !run.keepEncoders)
         FlushEncoders(run, ist);
     return 0;
+}
+
+void TCustomFFmpeg::TakePictureTime(TInputStream& ist, const AVFrame& picture) const
+{
+    const int64_t timestamp = picture.best_effort_timestamp;
+    const int64_t time =
+        timestamp != AV_NOPTS_VALUE ? av_rescale_q(timestamp, ist.st->time_base, AV_TIME_BASE_Q) : AV_NOPTS_VALUE;
+    // A picture stamped far from where its packets put the stream keeps the stream's time.
+    ist.pts = time != AV_NOPTS_VALUE && !PictureTimeIsWild(time, ist.nextPts, m_opt.dtsDeltaThreshold)
+                  ? time
+                  : ist.nextPts;
+    int64_t duration =
+        picture.pkt_duration > 0 ? av_rescale_q(picture.pkt_duration, ist.st->time_base, AV_TIME_BASE_Q) : 0;
+    if (duration <= 0) {
+        const AVRational rate = ist.st->avg_frame_rate.num ? ist.st->avg_frame_rate : ist.st->r_frame_rate;
+        duration = rate.num && rate.den ? av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) : 0;
+    }
+    ist.nextPts = ist.pts + duration;
+    ist.quality = static_cast<float>(picture.quality);
 }
 
 void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame)
@@ -90,23 +99,9 @@ void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
         ist.pts = ist.nextPts;
         if (frame->sample_rate > 0)
             ist.nextPts += static_cast<int64_t>(frame->nb_samples) * 1000000 / frame->sample_rate;
-        ApplyVolume(*frame);
+        ApplyVolume(*frame, m_opt.audioVolume);
     } else if (type == AVMEDIA_TYPE_VIDEO) {
-        const int64_t timestamp = frame->best_effort_timestamp;
-        const int64_t time = timestamp != AV_NOPTS_VALUE ? av_rescale_q(timestamp, ist.st->time_base, AV_TIME_BASE_Q)
-                                                         : AV_NOPTS_VALUE;
-        // A picture stamped far from where its packets put the stream keeps the stream's time.
-        ist.pts = time != AV_NOPTS_VALUE && !PictureTimeIsWild(time, ist.nextPts, m_opt.dtsDeltaThreshold)
-                      ? time
-                      : ist.nextPts;
-        int64_t duration = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, ist.st->time_base, AV_TIME_BASE_Q)
-                                                   : 0;
-        if (duration <= 0) {
-            const AVRational rate = ist.st->avg_frame_rate.num ? ist.st->avg_frame_rate : ist.st->r_frame_rate;
-            duration = rate.num && rate.den ? av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) : 0;
-        }
-        ist.nextPts = ist.pts + duration;
-        ist.quality = static_cast<float>(frame->quality);
+        TakePictureTime(ist, *frame);
         PreprocessPicture(ist, frame);
     } else {
         throw FFmpegException("invalid codec_type");
@@ -120,26 +115,11 @@ void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
         if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded)
             continue;
         if (type == AVMEDIA_TYPE_AUDIO) {
-            DoAudioOut(run, ost, ist, *frame);
+            ost.audio.Push(*frame, ist, run.ists[ost.syncIndex], ost.syncOpts, AudioEncoding(run, ost));
         } else if (!m_usingFilters) {
             DoVideoOut(run, ost, ist, frame.get());
         } else {
-            VideoFilterGraph& filters = ost.filters;
-            if (!filters.MadeFor(*frame) && !ConfigureFilters(ist, ost, frame.get()))
-                throw FFmpegException("Error while filtering video");
-            AVFramePtr input = MakeFrame();
-            av_frame_ref(input.get(), frame.get());
-            input->pts = ist.pts;
-            if (av_buffersrc_add_frame(filters.source, input.get()) < 0)
-                throw FFmpegException("Error while filtering video");
-            for (;;) {
-                AVFramePtr filtered = MakeFrame();
-                if (av_buffersink_get_frame(filters.sink, filtered.get()) < 0)
-                    break;
-                filtered->interlaced_frame = frame->interlaced_frame;
-                filtered->top_field_first = frame->top_field_first;
-                DoVideoOut(run, ost, ist, filtered.get());
-            }
+            ost.picture.Filter(*frame, ist.pts, [&](AVFrame& filtered) { DoVideoOut(run, ost, ist, &filtered); });
         }
     }
 }
@@ -160,14 +140,16 @@ void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
         if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoder.Drained())
             continue;
         const AVMediaType type = ost.codec->codec_type;
-        if (type == AVMEDIA_TYPE_AUDIO) {
-            if (ost.resampler)
-                QueueSamples(ost, nullptr, 0);
-            EncodeQueuedAudio(run, ost, true);
-        }
+        if (type == AVMEDIA_TYPE_AUDIO)
+            ost.audio.Drain(ost.syncOpts, AudioEncoding(run, ost));
         if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO)
             ost.encoder.Drain([&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
     }
+}
+
+TAudioPipeline::FrameHandler TCustomFFmpeg::AudioEncoding(TranscodeRun& run, TOutputStream& ost)
+{
+    return [this, &run, &ost](const AVFrame& frame) { EncodeFrame(run, ost, &frame); };
 }
 
 void TCustomFFmpeg::EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame)
@@ -193,11 +175,9 @@ void TCustomFFmpeg::DeliverEncoded(TranscodeRun& run, TOutputStream& ost, AVPack
 int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet)
 {
     AVSubtitle subtitle{};
-    int gotSubtitle = 0;
-    if (avcodec_decode_subtitle2(ist.decoder, &subtitle, &gotSubtitle, const_cast<AVPacket*>(&packet)) < 0)
-        return -1;
-    if (!gotSubtitle)
-        return 0;
+    const int decoded = ist.decoder.DecodeSubtitle(packet, subtitle);
+    if (decoded <= 0)
+        return decoded;
     // Frees the rectangles on every way out.
     std::unique_ptr<AVSubtitle, void (*)(AVSubtitle*)> owner(&subtitle, avsubtitle_free);
     ist.pts = ist.nextPts;

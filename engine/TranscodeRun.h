@@ -5,6 +5,7 @@
 #include "media/AVPtr.h"
 #include "engine/MediaFiles.h"
 #include "engine/OutputMuxer.h"
+#include "engine/RunInputs.h"
 #include "engine/RunReporter.h"
 #include "engine/TranscodeRecords.h"
 
@@ -19,18 +20,19 @@ inline double WrittenSeconds(const TOutputStream& ost)
 }
 
 struct TranscodeRun {
-    TranscodeRun(TRunReporter reporter, TOutputMuxer output) : reporter(std::move(reporter)), output(std::move(output)) {}
+    TranscodeRun(TRunInputs inputs, TRunReporter reporter, TOutputMuxer output)
+        : inputs(std::move(inputs)), reporter(std::move(reporter)), output(std::move(output))
+    {
+    }
 
     std::vector<TInputFile> files;
     std::vector<TInputStream> ists;
     std::vector<TOutputStream> osts;
     int groupSize = 0;                 // streams of the first output file
-    std::vector<bool> noPacket;        // per input file: answered try-again
-    int noPacketCount = 0;
-    int joinFile = 0;                  // join mode: the input being read
     // Join mode: the groups of output streams share their encoders, so the end of an input that
     // is not the last drains its decoders only; the encoders go on with the next input.
     bool keepEncoders = false;
+    TRunInputs inputs;
     TRunReporter reporter;
     TOutputMuxer output;
     AVPacketPtr packet = MakePacket();

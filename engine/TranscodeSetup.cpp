@@ -48,15 +48,13 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
             ist.fileIndex = static_cast<int>(f);
             ist.index = s;
             ist.st = input.context->streams[s];
-            ist.decoder = input.streams[s].decoder.get();
-            ist.forcedDecoder = input.streams[s].forcedDecoder;
+            ist.decoder.Bind(input.streams[s].decoder.get(), input.streams[s].forcedDecoder);
             if (m_opt.rateEmu)
                 ist.start = Now();
             run.ists.push_back(std::move(ist));
         }
         first += file.nbStreams;
     }
-    run.noPacket.assign(m_inputs.size(), false);
 }
 
 void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
@@ -105,8 +103,8 @@ void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
         TInputStream& ist = run.ists[ost.sourceIndex];
         av_dict_copy(&ost.st->metadata, ist.st->metadata, AV_DICT_DONT_OVERWRITE);
         ost.st->disposition = ist.st->disposition;
-        ost.codec->bits_per_raw_sample = ist.decoder->bits_per_raw_sample;
-        ost.codec->chroma_sample_location = ist.decoder->chroma_sample_location;
+        ost.codec->bits_per_raw_sample = ist.decoder.Context()->bits_per_raw_sample;
+        ost.codec->chroma_sample_location = ist.decoder.Context()->chroma_sample_location;
         if (ost.settings->streamCopy)
             SetStreamCopyParameters(run, ost, ist);
         else
@@ -221,54 +219,22 @@ void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun& run, TOutputStream& os
 void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist)
 {
     AVCodecContext* encoder = ost.codec;
-    const AVCodecContext* decoder = ist.decoder;
+    const AVCodecContext* decoder = ist.decoder.Context();
     switch (encoder->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
-        ost.fifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, encoder->ch_layout.nb_channels, 1024));
-        if (!ost.fifo)
-            throw FFmpegException("av_fifo_alloc fail");
-        ost.convertBuffer = SampleBuffer(encoder->sample_fmt, encoder->ch_layout.nb_channels);
-        ost.driftCompensation = m_opt.audioSyncMethod > 1;
+        ost.audio.Init(encoder, m_opt, TJobLog(this));
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         break;
     case AVMEDIA_TYPE_VIDEO: {
         if (encoder->pix_fmt == AV_PIX_FMT_NONE)
             throw FFmpegException("Video pixel format is unknown, stream cannot be encoded");
-        const int croppedWidth = decoder->width - m_opt.frameLeftBand - m_opt.frameRightBand;
-        const int croppedHeight = decoder->height - m_opt.frameTopBand - m_opt.frameBottomBand;
-        ost.videoCrop = m_opt.frameTopBand || m_opt.frameBottomBand || m_opt.frameLeftBand || m_opt.frameRightBand;
-        ost.videoResample = !(croppedWidth == encoder->width && croppedHeight == encoder->height &&
-                              decoder->pix_fmt == encoder->pix_fmt);
-        if (ost.videoCrop) {
-            ost.topBand = ost.initialTopBand = m_opt.frameTopBand;
-            ost.bottomBand = ost.initialBottomBand = m_opt.frameBottomBand;
-            ost.leftBand = ost.initialLeftBand = m_opt.frameLeftBand;
-            ost.rightBand = ost.initialRightBand = m_opt.frameRightBand;
-        }
-        if (ost.videoResample && !m_usingFilters) {
-            ost.scaledPicture = MakeFrame();
-            ost.scaledPicture->format = encoder->pix_fmt;
-            ost.scaledPicture->width = encoder->width;
-            ost.scaledPicture->height = encoder->height;
-            if (encoder->width <= 0 || encoder->height <= 0 || av_frame_get_buffer(ost.scaledPicture.get(), 0) < 0)
-                throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-            ost.scaler.reset(sws_getContext(croppedWidth, croppedHeight, decoder->pix_fmt, encoder->width,
-                                            encoder->height, encoder->pix_fmt, ScalerFlags(), nullptr, nullptr,
-                                            nullptr));
-            if (!ost.scaler)
-                throw FFmpegException("Cannot get resampling context");
-            ost.initialInputWidth = decoder->width;
-            ost.initialInputHeight = decoder->height;
-        }
-        ost.resampleWidth = croppedWidth;
-        ost.resampleHeight = croppedHeight;
-        ost.resamplePixFmt = decoder->pix_fmt;
-        if (m_usingFilters) {
+        if (m_usingFilters)
             m_lastError.clear();
-            if (!ConfigureFilters(ist, ost))
-                throw FFmpegException(m_lastError.empty() ? std::string("Error opening filters!")
-                                                          : "Error opening filters: " + m_lastError);
+        if (!ost.picture.Init(*decoder, encoder, m_opt, ScalerFlags(), m_usingFilters, TJobLog(this))) {
+            m_lastError = ost.picture.FilterError();
+            throw FFmpegException(m_lastError.empty() ? std::string("Error opening filters!")
+                                                      : "Error opening filters: " + m_lastError);
         }
         break;
     }
@@ -382,7 +348,7 @@ void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost
 {
     TInputStream& ist = run.ists[ost.sourceIndex];
     OpenDecoder(run, ist);
-    const AVCodecContext* decoder = ist.decoder;
+    const AVCodecContext* decoder = ist.decoder.Context();
     if (decoder->subtitle_header && !ost.codec->subtitle_header) {
         ost.codec->subtitle_header = static_cast<uint8_t*>(av_mallocz(decoder->subtitle_header_size + 1));
         if (!ost.codec->subtitle_header)
@@ -410,24 +376,22 @@ void TCustomFFmpeg::OpenDecoders(TranscodeRun& run)
 
 void TCustomFFmpeg::OpenDecoder(TranscodeRun& run, TInputStream& ist)
 {
-    if (avcodec_is_open(ist.decoder))
+    if (ist.decoder.IsOpen())
         return;
-    {
-        const AVCodec* decoder = ist.forcedDecoder ? ist.forcedDecoder : avcodec_find_decoder(ist.decoder->codec_id);
-        const std::string typeName = MediaTypeName(ist.decoder->codec_type);
-        const char* type = typeName.c_str();
-        if (!decoder) {
-            PrintStreamMapping(run);
-            throw FFmpegException(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
-                                         ist.decoder->codec_id, ist.fileIndex, ist.index, type));
-        }
-        ApplyCodecThreadCount(ist.decoder);
-        if (avcodec_open2(ist.decoder, decoder, nullptr) < 0) {
-            PrintStreamMapping(run);
-            throw FFmpegException(
-                Format("Error while opening decoder for input stream #%d.%d (%s)", ist.fileIndex, ist.index, type));
-        }
-        m_openedDecoders.push_back(ist.decoder);
+    AVCodecContext* context = ist.decoder.Context();
+    const AVCodec* decoder = ist.decoder.Find();
+    const std::string typeName = MediaTypeName(context->codec_type);
+    const char* type = typeName.c_str();
+    if (!decoder) {
+        PrintStreamMapping(run);
+        throw FFmpegException(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
+                                     context->codec_id, ist.fileIndex, ist.index, type));
+    }
+    ApplyCodecThreadCount(context);
+    if (ist.decoder.Open(decoder) < 0) {
+        PrintStreamMapping(run);
+        throw FFmpegException(
+            Format("Error while opening decoder for input stream #%d.%d (%s)", ist.fileIndex, ist.index, type));
     }
 }
 
@@ -466,7 +430,7 @@ void TCustomFFmpeg::ApplyMetadataMaps(TranscodeRun& run)
     }
 }
 
-void TCustomFFmpeg::CopyChapters(TranscodeRun&)
+void TCustomFFmpeg::CopyChapters(TranscodeRun& run)
 {
     for (size_t f = 0; f < m_inputs.size(); ++f) {
         AVFormatContext* input = m_inputs[f]->context.get();
@@ -475,7 +439,7 @@ void TCustomFFmpeg::CopyChapters(TranscodeRun&)
             for (unsigned c = 0; c < input->nb_chapters; ++c) {
                 const AVChapter* chapter = input->chapters[c];
                 const int64_t offset =
-                    av_rescale_q(m_opt.startTime - m_inputTsOffset[f], AV_TIME_BASE_Q, chapter->time_base);
+                    av_rescale_q(m_opt.startTime - run.inputs.Offset(static_cast<int>(f)), AV_TIME_BASE_Q, chapter->time_base);
                 const int64_t limit = m_opt.recordingTime == kNoRecordingTime
                                           ? INT64_MAX
                                           : av_rescale_q(m_opt.recordingTime, AV_TIME_BASE_Q, chapter->time_base);
@@ -532,16 +496,6 @@ void TCustomFFmpeg::PrintStreamMapping(TranscodeRun& run)
                            MediaTypeName(sync.st->codecpar->codec_type).c_str());
         }
         Log(llVerbose, line);
-    }
-}
-
-void TCustomFFmpeg::CloseRunCodecs(TranscodeRun& run)
-{
-    for (TInputStream& ist : run.ists) {
-        if (!ist.decodingNeeded)
-            continue;
-        avcodec_close(ist.decoder);
-        std::erase(m_openedDecoders, ist.decoder);
     }
 }
 
