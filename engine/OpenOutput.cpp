@@ -135,6 +135,42 @@ void ApplyRateControlOverride(AVCodecContext& codec, const std::string& text)
     codec.rc_override_count = static_cast<int>(overrides.size());
 }
 
+// A quantisation matrix for the codec, which frees it with the context.
+uint16_t* CopyMatrix(const std::array<uint16_t, 64>& matrix)
+{
+    auto* copy = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
+    if (!copy)
+        throw FFmpegException("Not enough memory");
+    std::copy(matrix.begin(), matrix.end(), copy);
+    return copy;
+}
+
+// The options that steer a video encoder's quality, rate control and passes.
+void ApplyVideoQualityOptions(AVCodecContext& codec, const TOptionState& options)
+{
+    if (options.intraOnly)
+        codec.gop_size = 0;
+    if (options.videoQScale != 0 || options.sameQuality) {
+        codec.flags |= AV_CODEC_FLAG_QSCALE;
+        codec.global_quality = static_cast<int>(FF_QP2LAMBDA * options.videoQScale);
+    }
+    if (options.intraMatrix)
+        codec.intra_matrix = CopyMatrix(*options.intraMatrix);
+    if (options.interMatrix)
+        codec.inter_matrix = CopyMatrix(*options.interMatrix);
+    if (!options.rcOverrideString.empty())
+        ApplyRateControlOverride(codec, options.rcOverrideString);
+    if (!codec.rc_initial_buffer_occupancy)
+        codec.rc_initial_buffer_occupancy = codec.rc_buffer_size * 3 / 4;
+    codec.intra_dc_precision = options.intraDcPrecision - 8;
+    if (options.doPsnr)
+        codec.flags |= AV_CODEC_FLAG_PSNR;
+    if (options.doPass == 1)
+        codec.flags |= AV_CODEC_FLAG_PASS1;
+    else if (options.doPass == 2)
+        codec.flags |= AV_CODEC_FLAG_PASS2;
+}
+
 }  // namespace
 
 TAudioRequest TCustomFFmpeg::AudioRequest() const
@@ -440,31 +476,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& file)
         codec->height = accepted.height;
         codec->sample_aspect_ratio = stream->sample_aspect_ratio = aspect;
         codec->pix_fmt = SupportedPixelFormat(encoder, m_opt.framePixFmt, codec->strict_std_compliance);
-        if (m_opt.intraOnly)
-            codec->gop_size = 0;
-        if (m_opt.videoQScale != 0 || m_opt.sameQuality) {
-            codec->flags |= AV_CODEC_FLAG_QSCALE;
-            codec->global_quality = static_cast<int>(FF_QP2LAMBDA * m_opt.videoQScale);
-        }
-        if (m_opt.intraMatrix) {
-            codec->intra_matrix = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
-            std::copy(m_opt.intraMatrix->begin(), m_opt.intraMatrix->end(), codec->intra_matrix);
-        }
-        if (m_opt.interMatrix) {
-            codec->inter_matrix = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
-            std::copy(m_opt.interMatrix->begin(), m_opt.interMatrix->end(), codec->inter_matrix);
-        }
-        if (!m_opt.rcOverrideString.empty())
-            ApplyRateControlOverride(*codec, m_opt.rcOverrideString);
-        if (!codec->rc_initial_buffer_occupancy)
-            codec->rc_initial_buffer_occupancy = codec->rc_buffer_size * 3 / 4;
-        codec->intra_dc_precision = m_opt.intraDcPrecision - 8;
-        if (m_opt.doPsnr)
-            codec->flags |= AV_CODEC_FLAG_PSNR;
-        if (m_opt.doPass == 1)
-            codec->flags |= AV_CODEC_FLAG_PASS1;
-        else if (m_opt.doPass == 2)
-            codec->flags |= AV_CODEC_FLAG_PASS2;
+        ApplyVideoQualityOptions(*codec, m_opt);
     }
     ConsumeLanguage(*stream, m_opt.videoLanguage);
     m_opt.videoDisable = false;
