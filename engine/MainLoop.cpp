@@ -1,10 +1,9 @@
-// The transcode: set-up, the main loop that reads packets from the input with the smallest
-// output time and routes them to the outputs, the join-mode input switch, and progress reports.
+// The transcode: the run's objects wired and set up, the main loop that reads packets from the
+// input the run's inputs choose and routes them to the outputs, and the join-mode input switch.
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
 #include "media/FFUtils.h"
-#include "engine/TimestampContinuity.h"
 #include "engine/TranscodeRun.h"
 
 extern "C" {
@@ -12,7 +11,6 @@ extern "C" {
 }
 
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 namespace vantrel {

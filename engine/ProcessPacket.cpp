@@ -1,6 +1,6 @@
 // One input packet through its input stream: clock bookkeeping, decoding where an output
-// re-encodes, and stream copy into every output stream fed by it; writing through the
-// bitstream-filter chain.
+// re-encodes, and stream copy into every output stream fed by it; decoded frames routed to the
+// audio and picture pipelines, encoded packets to the output; subtitles.
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"

@@ -1,5 +1,6 @@
-// The video path: deinterlacing decoded pictures, frame-rate synchronisation, cropping and
-// rescaling (by the scaler, or by a filter graph when the user gave filters), and encoding.
+// The job's side of the video path: decoded pictures deinterlaced and given to the hooks,
+// frame-rate synchronisation (duplicated and dropped pictures) into the encoder, previews and
+// video statistics. Cropping, scaling and filters are the picture pipeline's.
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
@@ -7,14 +8,6 @@
 #include "media/FFUtils.h"
 #include "engine/TranscodeRun.h"
 #include "engine/VideoSync.h"
-
-extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
-}
 
 #include <mutex>
 
