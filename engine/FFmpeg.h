@@ -1,6 +1,12 @@
 // TCustomFFmpeg: one conversion job, from input files to output files, runnable in its own
 // worker thread so that several jobs can run at once in one process.
 //
+// For a run the job wires the objects that do the work (TranscodeRun.h) and owns them until the
+// run ends: TRunInputs (choosing, reading and timing input packets), per input stream a
+// TStreamDecoder, per output stream a TPicturePipeline or TAudioPipeline and a TStreamEncoder,
+// TOutputMuxer (packets into the files) and TRunReporter (statistics and status line). The job
+// itself keeps the configuration, the routing between them, subtitles, hooks and previews.
+//
 // A job is configured in the caller's thread (Reset, SetOption, OpenInput, more SetOption,
 // OpenOutput), then Start runs it once: set-up, main loop, flush, trailer, clean-up, and
 // OnTerminate. Stop asks the main loop to end at its next iteration; the output still gets its
@@ -167,7 +173,6 @@ private:
     void Run();
     void Finish();
     void Cleanup();
-    void CloseOpenedCodecs();
     // Puts what a complete run wrote in place (outputs and logs); what an incomplete one wrote
     // is removed. Raises what failed.
     void CommitOutputs();
@@ -177,12 +182,15 @@ private:
     template <typename Step> void RunStep(Step&& step);
 
     // Transcode (MainLoop.cpp)
+    enum class LoopStep { Routed, Skipped, Leave };
     void Transcode();
-    int SelectInputFile(TranscodeRun& run) const;
+    void SetUpRun(TranscodeRun& run);
+    void RunMainLoop(TranscodeRun& run);
+    LoopStep ReadAndRoute(TranscodeRun& run, int fileIndex);
+    LoopStep EndOfInput(TranscodeRun& run, int fileIndex);
+    LoopStep RoutePacket(TranscodeRun& run, int fileIndex, AVPacket& packet);
+    void FinishRun(TranscodeRun& run);
     void JoinEndOfFile(TranscodeRun& run, int fileIndex, bool& leaveLoop);
-    void ReopenEncoders(TranscodeRun& run);
-    void AdjustTimestamps(TranscodeRun& run, int fileIndex, TInputStream& ist, AVPacket& packet);
-    void Report(TranscodeRun& run, bool isFinal, int fileIndex);
 
     // Set-up (TranscodeSetup.cpp)
     void BuildTables(TranscodeRun& run);
@@ -191,7 +199,6 @@ private:
     void SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
     void SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);
     void OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost);
-    void InitBitstreamFilters(TOutputStream& ost);
     void OpenEncoders(TranscodeRun& run);
     void OpenEngineAmrNb(TOutputStream& ost);
     void OpenDecoders(TranscodeRun& run);
@@ -204,39 +211,50 @@ private:
     void CopyChapters(TranscodeRun& run);
     void WriteHeaders(TranscodeRun& run);
     void PrintStreamMapping(TranscodeRun& run);
-    void CloseRunCodecs(TranscodeRun& run);
 
     // Packets (ProcessPacket.cpp)
     int ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVPacket* packet);
+    // The stream's clock after a decoded picture.
+    void TakePictureTime(TInputStream& ist, const AVFrame& picture) const;
     void DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame);
     void EmulateRate(const TInputStream& ist) const;
     void CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStream& ost, const AVPacket& packet);
     void EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame);
+    // Hands the audio pipeline's frames to the stream's encoder.
+    TAudioPipeline::FrameHandler AudioEncoding(TranscodeRun& run, TOutputStream& ost);
+    // An encoded packet (in the codec's time base) counted, logged and given to the output.
+    void DeliverEncoded(TranscodeRun& run, TOutputStream& ost, AVPacket& packet);
     void FlushEncoders(TranscodeRun& run, TInputStream& ist);
-    void WritePacket(TranscodeRun& run, TOutputStream& ost, AVPacket* packet);
     int DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet);
     void DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVSubtitle& decoded,
                        int64_t packetPts);
 
-    // Audio path (AudioOutput.cpp)
-    void ApplyVolume(AVFrame& frame) const;
-    void DoAudioOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, const AVFrame& frame);
-    // Makes the conversion to the encoder's format for the frame's format (none when they match).
-    void RebuildAudioConversion(TOutputStream& ost, const TInputStream& ist, const AVFrame& frame);
-    void QueueSamples(TOutputStream& ost, const uint8_t* const* samples, int count);
-    void EncodeQueuedAudio(TranscodeRun& run, TOutputStream& ost, bool draining);
-
     // Video path (VideoOutput.cpp)
-    // The output's filter graph, for the decoder's pictures, or made again for `picture`.
-    bool ConfigureFilters(TInputStream& ist, TOutputStream& ost, const AVFrame* picture = nullptr);
-    void SetUpDeinterlacer(TInputStream& ist, const AVFrame& picture);
     void PreprocessPicture(TInputStream& ist, AVFramePtr& picture);
-    AVFrame* ScalePicture(TOutputStream& ost, TInputStream& ist, AVFrame* picture);
     void DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVFrame* picture);
-    void WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet);
+    void WriteVideoStatistics(TranscodeRun& run, TOutputStream& ost, const AVPacket& packet);
     void RunCustomHook(const TInputStream& ist, AVFrame& picture);
     void RunPreview(const AVFrame& picture, int64_t pts);
     void ClosePreviewWindow();
+
+    // Inputs (OpenInput.cpp)
+    using ForcedDecoders = std::array<const AVCodec*, 3>;  // video, audio, subtitle
+    void ConsumePerInputOptions();
+    // Why the file cannot be the next input, or an empty text.
+    std::string InputRefusal(const std::string& fileName) const;
+    // The decoders the options name for the next input; an empty text or what failed.
+    std::string FindForcedDecoders(ForcedDecoders& forced) const;
+    std::unique_ptr<AVDictionary, AVDictionaryDeleter> DemuxerOptions() const;
+    // Opens the input's container; an empty text or what failed.
+    std::string OpenInputContext(InputFile& input, const AVInputFormat* format, const ForcedDecoders& forced) const;
+    // Keeps only the streams of the program the options name; false when there is none.
+    bool SelectProgram(AVFormatContext& context) const;
+    // Seeks to the start time the options give; the input's start in microseconds.
+    int64_t SeekToStart(AVFormatContext& context, const std::string& fileName);
+    InputStreamSettings StreamSettingsFor(AVStream& stream, const ForcedDecoders& forced);
+    // What a video or audio input stream sets as the defaults of the outputs that follow.
+    void TakeVideoDefaults(const AVStream& stream, AVCodecContext& decoder);
+    void TakeAudioDefaults(AVCodecContext& decoder);
 
     // Outputs (OpenOutput.cpp)
     // What the options and the last input ask of the next audio encoder.
@@ -246,6 +264,13 @@ private:
     // A log file of the run (two-pass statistics, video statistics), written under a temporary
     // name and put in place with the outputs; null with `error` set when it cannot be.
     std::FILE* OpenRunLog(const std::string& path, std::string& error);
+    // Why the file cannot be the next output, or an empty text.
+    std::string OutputRefusal(const std::string& fileName) const;
+    // The format the options name or the file name implies; null with `error` set.
+    const AVOutputFormat* ChooseOutputFormat(const std::string& fileName, std::string& error);
+    void AddOutputStreams(OutputFile& file, bool join);
+    void SetOutputMetadata(AVFormatContext& context);
+    void EnterJoinMode(const std::shared_ptr<OutputFile>& file);
     void NewVideoStream(OutputFile& file);
     void NewAudioStream(OutputFile& file);
     void NewSubtitleStream(OutputFile& file);
@@ -271,8 +296,9 @@ private:
     TGenericOptions m_generic;     // created by Reset, freed by Cleanup
     TFrameHookChain m_frameHooks;  // released by Cleanup
     std::vector<std::unique_ptr<InputFile>> m_inputs;
-    std::vector<int64_t> m_inputTsOffset;                          // per input, microseconds
-    std::vector<std::array<double, MAX_STREAMS>> m_inputTsScale;   // per input and stream
+    // Per input as opened (microseconds) and per input and stream; a run moves its own copies.
+    std::vector<int64_t> m_inputTsOffset;
+    std::vector<std::array<double, MAX_STREAMS>> m_inputTsScale;
     std::array<double, MAX_STREAMS> m_pendingTsScale{};            // for the next input
     std::vector<std::shared_ptr<OutputFile>> m_outputs;            // join mode: one entry per input
     std::vector<TStreamMap> m_streamMaps;
@@ -307,17 +333,6 @@ private:
     std::unique_ptr<TPreviewer> m_previewer;
     uint8_t m_previewFlags = 0;
     int64_t m_lastPreview = 0;
-
-    // --- Statistics of the run: owned by the worker.
-    int64_t m_videoSize = 0, m_audioSize = 0, m_extraSize = 0;
-    int m_nbFramesDup = 0, m_nbFramesDrop = 0;
-    bool m_dupDropChanged = false;
-    int64_t m_timerStart = 0;
-    std::array<int, 52> m_qpHistogram{};
-
-    // --- Codecs opened by the current run, closed at its end even when it failed half-way.
-    std::vector<AVCodecContext*> m_openedEncoders;
-    std::vector<AVCodecContext*> m_openedDecoders;
 
     // Set when the worker (or the terminate thread) has left its body. Shared with the thread,
     // which sets it after the job may have been freed by its own terminate handler.

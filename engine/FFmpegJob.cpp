@@ -160,7 +160,6 @@ void TCustomFFmpeg::Run()
             throw;
         }
     });
-    RunStep([this] { CloseOpenedCodecs(); });
     RunStep([this] { CommitOutputs(); });
     RunStep([this] { Cleanup(); });
     RunStep([this] { Finish(); });
@@ -257,18 +256,6 @@ void TCustomFFmpeg::WaitWhilePaused()
 {
     std::unique_lock lock(m_pauseMutex);
     m_pauseChanged.wait(lock, [this] { return !m_paused || m_stopRequested; });
-}
-
-void TCustomFFmpeg::CloseOpenedCodecs()
-{
-    for (AVCodecContext* encoder : m_openedEncoders) {
-        av_freep(&encoder->stats_in);
-        avcodec_close(encoder);
-    }
-    m_openedEncoders.clear();
-    for (AVCodecContext* decoder : m_openedDecoders)
-        avcodec_close(decoder);
-    m_openedDecoders.clear();
 }
 
 void TCustomFFmpeg::CommitOutputs()

@@ -25,187 +25,228 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
             throw FFmpegException("Unknown input format: \"" + m_opt.formatName + "\"");
         m_opt.formatName.clear();
     }
-
     // Per-input values are consumed whether the open succeeds or not.
-    auto consumePerInputOptions = [this] {
-        m_opt.videoCodecName.clear();
-        m_opt.audioCodecName.clear();
-        m_opt.subtitleCodecName.clear();
-        m_opt.videoChannel = 0;
-    };
-    auto fail = [&](const std::string& message) {
+    auto fail = [this](const std::string& message) {
         m_lastError = message;
-        consumePerInputOptions();
+        ConsumePerInputOptions();
         return false;
     };
-
-    if (static_cast<int>(m_inputs.size()) >= m_maxFiles)
-        return fail("Too many input files (at most " + std::to_string(m_maxFiles) + ")");
-    // An output replaces its file when the run completes: it must not be one that is read.
-    if (const std::optional<std::string> path = PlainFilePath(fileName)) {
-        for (const auto& output : m_outputs) {
-            const std::optional<std::string> outputPath = PlainFilePath(output->FileName());
-            if (outputPath && SameFile(*outputPath, *path))
-                return fail("Input file '" + fileName + "' is the same file as output '" + output->FileName() +
-                            "': choose another output name");
-        }
-    }
-
+    if (const std::string refusal = InputRefusal(fileName); !refusal.empty())
+        return fail(refusal);
+    ForcedDecoders forced{};
+    if (const std::string error = FindForcedDecoders(forced); !error.empty())
+        return fail(error);
     auto input = std::make_unique<InputFile>();
     input->fileName = fileName;
-    AVFormatContext* context = avformat_alloc_context();
-    if (!context)
-        throw FFmpegException("avformat_alloc_context failed");
-
-    const AVMediaType types[] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
-    const std::string* names[] = {&m_opt.videoCodecName, &m_opt.audioCodecName, &m_opt.subtitleCodecName};
-    const AVCodec* forced[3] = {};
-    for (int t = 0; t < 3; ++t) {
-        CodecLookupResult found = FindCodecByName(*names[t], types[t], false, FF_COMPLIANCE_NORMAL);
-        if (!found.ok) {
-            avformat_free_context(context);
-            return fail(found.error);
-        }
-        forced[t] = found.codec;
-    }
-    context->video_codec_id = forced[0] ? forced[0]->id : AV_CODEC_ID_NONE;
-    context->audio_codec_id = forced[1] ? forced[1]->id : AV_CODEC_ID_NONE;
-    context->subtitle_codec_id = forced[2] ? forced[2]->id : AV_CODEC_ID_NONE;
-    ApplyGenericFormatOptions(context, false);
-    context->flags |= AVFMT_FLAG_NONBLOCK;
-
-    // What the old pre-allocated parameter record carried, as demuxer options where offered.
-    AVDictionary* rawOptions = nullptr;
-    if (m_opt.frameRate.num && m_opt.frameRate.den)
-        av_dict_set(&rawOptions, "framerate",
-                    (std::to_string(m_opt.frameRate.num) + "/" + std::to_string(m_opt.frameRate.den)).c_str(), 0);
-    if (m_opt.frameWidth && m_opt.frameHeight)
-        av_dict_set(&rawOptions, "video_size",
-                    (std::to_string(m_opt.frameWidth) + "x" + std::to_string(m_opt.frameHeight)).c_str(), 0);
-    if (m_opt.framePixFmt != AV_PIX_FMT_NONE)
-        av_dict_set(&rawOptions, "pixel_format", av_get_pix_fmt_name(m_opt.framePixFmt), 0);
-    av_dict_set_int(&rawOptions, "sample_rate", m_opt.audioSampleRate, 0);
-    av_dict_set_int(&rawOptions, "channels", m_opt.audioChannels, 0);
-    if (m_opt.loopInput)
-        av_dict_set_int(&rawOptions, "loop", 1, 0);
-    std::unique_ptr<AVDictionary, AVDictionaryDeleter> demuxerOptions(rawOptions);
-
-    AVDictionary* options = demuxerOptions.release();
-    int result = OpenInputURL(&context, FileNameToURL(fileName), format, &options);
-    demuxerOptions.reset(options);
-    if (result < 0)  // the library freed the context
-        return fail(ErrorText(fileName, result));
-    input->context.reset(context);
-
+    if (const std::string error = OpenInputContext(*input, format, forced); !error.empty())
+        return fail(error);
+    AVFormatContext* context = input->context.get();
     if (m_opt.optProgramId) {
-        bool found = false;
-        for (unsigned s = 0; s < context->nb_streams; ++s)
-            context->streams[s]->discard = AVDISCARD_ALL;
-        for (unsigned p = 0; p < context->nb_programs; ++p) {
-            AVProgram* program = context->programs[p];
-            if (program->id == m_opt.optProgramId) {
-                found = true;
-                for (unsigned k = 0; k < program->nb_stream_indexes; ++k)
-                    context->streams[program->stream_index[k]]->discard = AVDISCARD_DEFAULT;
-            } else {
-                program->discard = AVDISCARD_ALL;
-            }
-        }
-        if (!found)
+        if (!SelectProgram(*context))
             return fail("Specified program id not found");
         m_opt.optProgramId = 0;
     }
-
-    result = avformat_find_stream_info(context, nullptr);
-    if (result < 0 && m_opt.verbose >= 0) {
+    if (avformat_find_stream_info(context, nullptr) < 0 && m_opt.verbose >= 0) {
         const std::string message = fileName + ": could not find codec parameters";
         Log(llVerbose, message);
         return fail(message);
     }
     if (context->nb_streams > MAX_STREAMS)
         return fail(fileName + ": more than " + std::to_string(MAX_STREAMS) + " streams");
-
-    int64_t timestamp = m_opt.startTime;
-    if (context->start_time != AV_NOPTS_VALUE)
-        timestamp += context->start_time;
-    if (m_opt.startTime != 0) {
-        if (avformat_seek_file(context, -1, INT64_MIN, timestamp, timestamp, 0) < 0 && m_opt.verbose > 0)
-            LogF(llVerbose, "%s: could not seek to position %0.3f", fileName.c_str(), timestamp / 1000000.0);
-        m_opt.startTime = 0;
-    }
-
-    for (unsigned s = 0; s < context->nb_streams; ++s) {
-        AVStream* stream = context->streams[s];
-        InputStreamSettings settings;
-        settings.decoder.reset(avcodec_alloc_context3(nullptr));
-        if (!settings.decoder || avcodec_parameters_to_context(settings.decoder.get(), stream->codecpar) < 0)
-            throw FFmpegException("avcodec_alloc_context failed");
-        AVCodecContext* decoder = settings.decoder.get();
-        decoder->thread_count = m_opt.threadCount;
-        decoder->pkt_timebase = stream->time_base;
-        switch (stream->codecpar->codec_type) {
-        case AVMEDIA_TYPE_VIDEO: {
-            ApplyGenericCodecOptions(decoder, AVMEDIA_TYPE_VIDEO, false);
-            m_opt.frameHeight = decoder->height;
-            m_opt.frameWidth = decoder->width;
-            double aspect = stream->sample_aspect_ratio.num ? av_q2d(stream->sample_aspect_ratio)
-                                                            : av_q2d(decoder->sample_aspect_ratio);
-            if (decoder->width > 0 && decoder->height > 0)  // damaged headers may give any value
-                aspect = aspect != 0 ? aspect * decoder->width / decoder->height
-                                     : static_cast<double>(decoder->width) / decoder->height;
-            else if (aspect == 0)
-                aspect = 4.0 / 3.0;
-            m_opt.frameAspectRatio = static_cast<float>(aspect);
-            if (decoder->pix_fmt == AV_PIX_FMT_NONE)
-                decoder->pix_fmt = AV_PIX_FMT_YUV420P;
-            m_opt.framePixFmt = decoder->pix_fmt;
-            m_opt.frameRate = stream->r_frame_rate;
-            settings.forcedDecoder = forced[0];
-            if (m_opt.videoDisable)
-                stream->discard = AVDISCARD_ALL;
-            else if (m_opt.videoDiscard)
-                stream->discard = static_cast<AVDiscard>(m_opt.videoDiscard);
-            break;
-        }
-        case AVMEDIA_TYPE_AUDIO:
-            ApplyGenericCodecOptions(decoder, AVMEDIA_TYPE_AUDIO, false);
-            m_opt.channelLayout = static_cast<int64_t>(decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE
-                                                           ? decoder->ch_layout.u.mask
-                                                           : 0);
-            m_opt.audioChannels = decoder->ch_layout.nb_channels;
-            m_opt.audioSampleRate = decoder->sample_rate;
-            m_opt.audioSampleFmt = decoder->sample_fmt;
-            m_opt.audioChannelsGiven = m_opt.audioSampleRateGiven = m_opt.audioSampleFmtGiven = false;
-            settings.forcedDecoder = forced[1];
-            if (m_opt.audioDisable)
-                stream->discard = AVDISCARD_ALL;
-            break;
-        case AVMEDIA_TYPE_SUBTITLE:
-            settings.forcedDecoder = forced[2];
-            if (m_opt.subtitleDisable)
-                stream->discard = AVDISCARD_ALL;
-            break;
-        case AVMEDIA_TYPE_DATA:
-        case AVMEDIA_TYPE_ATTACHMENT:
-        case AVMEDIA_TYPE_UNKNOWN:
-            break;
-        default:
-            throw FFmpegException("invalid codec_type");
-        }
-        input->streams.push_back(std::move(settings));
-    }
+    const int64_t timestamp = SeekToStart(*context, fileName);
+    for (unsigned s = 0; s < context->nb_streams; ++s)
+        input->streams.push_back(StreamSettingsFor(*context->streams[s], forced));
 
     if (context->duration != AV_NOPTS_VALUE && context->duration > m_totalDuration)
         m_totalDuration = context->duration;
-
     m_inputTsOffset.push_back(m_opt.inputTsOffset - (m_opt.copyTs ? 0 : timestamp));
     m_inputTsScale.push_back(m_pendingTsScale);
     m_pendingTsScale.fill(0);
     if (m_opt.verbose >= 0)
         av_dump_format(context, static_cast<int>(m_inputs.size()), context->url, 0);
     m_inputs.push_back(std::move(input));
-    consumePerInputOptions();
+    ConsumePerInputOptions();
     return true;
+}
+
+void TCustomFFmpeg::ConsumePerInputOptions()
+{
+    m_opt.videoCodecName.clear();
+    m_opt.audioCodecName.clear();
+    m_opt.subtitleCodecName.clear();
+    m_opt.videoChannel = 0;
+}
+
+std::string TCustomFFmpeg::InputRefusal(const std::string& fileName) const
+{
+    if (static_cast<int>(m_inputs.size()) >= m_maxFiles)
+        return "Too many input files (at most " + std::to_string(m_maxFiles) + ")";
+    // An output replaces its file when the run completes: it must not be one that is read.
+    if (const std::optional<std::string> path = PlainFilePath(fileName)) {
+        for (const auto& output : m_outputs) {
+            const std::optional<std::string> outputPath = PlainFilePath(output->FileName());
+            if (outputPath && SameFile(*outputPath, *path))
+                return "Input file '" + fileName + "' is the same file as output '" + output->FileName() +
+                       "': choose another output name";
+        }
+    }
+    return {};
+}
+
+std::string TCustomFFmpeg::FindForcedDecoders(ForcedDecoders& forced) const
+{
+    const AVMediaType types[] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE};
+    const std::string* names[] = {&m_opt.videoCodecName, &m_opt.audioCodecName, &m_opt.subtitleCodecName};
+    for (int t = 0; t < 3; ++t) {
+        CodecLookupResult found = FindCodecByName(*names[t], types[t], false, FF_COMPLIANCE_NORMAL);
+        if (!found.ok)
+            return found.error;
+        forced[t] = found.codec;
+    }
+    return {};
+}
+
+std::unique_ptr<AVDictionary, AVDictionaryDeleter> TCustomFFmpeg::DemuxerOptions() const
+{
+    // What the old pre-allocated parameter record carried, as demuxer options where offered.
+    AVDictionary* options = nullptr;
+    if (m_opt.frameRate.num && m_opt.frameRate.den)
+        av_dict_set(&options, "framerate",
+                    (std::to_string(m_opt.frameRate.num) + "/" + std::to_string(m_opt.frameRate.den)).c_str(), 0);
+    if (m_opt.frameWidth && m_opt.frameHeight)
+        av_dict_set(&options, "video_size",
+                    (std::to_string(m_opt.frameWidth) + "x" + std::to_string(m_opt.frameHeight)).c_str(), 0);
+    if (m_opt.framePixFmt != AV_PIX_FMT_NONE)
+        av_dict_set(&options, "pixel_format", av_get_pix_fmt_name(m_opt.framePixFmt), 0);
+    av_dict_set_int(&options, "sample_rate", m_opt.audioSampleRate, 0);
+    av_dict_set_int(&options, "channels", m_opt.audioChannels, 0);
+    if (m_opt.loopInput)
+        av_dict_set_int(&options, "loop", 1, 0);
+    return std::unique_ptr<AVDictionary, AVDictionaryDeleter>(options);
+}
+
+std::string TCustomFFmpeg::OpenInputContext(InputFile& input, const AVInputFormat* format,
+                                            const ForcedDecoders& forced) const
+{
+    AVFormatContextPtr owned(avformat_alloc_context());
+    if (!owned)
+        throw FFmpegException("avformat_alloc_context failed");
+    owned->video_codec_id = forced[0] ? forced[0]->id : AV_CODEC_ID_NONE;
+    owned->audio_codec_id = forced[1] ? forced[1]->id : AV_CODEC_ID_NONE;
+    owned->subtitle_codec_id = forced[2] ? forced[2]->id : AV_CODEC_ID_NONE;
+    ApplyGenericFormatOptions(owned.get(), false);
+    owned->flags |= AVFMT_FLAG_NONBLOCK;
+
+    std::unique_ptr<AVDictionary, AVDictionaryDeleter> demuxerOptions = DemuxerOptions();
+    AVDictionary* options = demuxerOptions.release();
+    // The open takes the context: it frees it when the open fails.
+    AVFormatContext* context = owned.release();
+    const int result = OpenInputURL(&context, FileNameToURL(input.fileName), format, &options);
+    demuxerOptions.reset(options);
+    if (result < 0)
+        return ErrorText(input.fileName, result);
+    input.context.reset(context);
+    return {};
+}
+
+bool TCustomFFmpeg::SelectProgram(AVFormatContext& context) const
+{
+    bool found = false;
+    for (unsigned s = 0; s < context.nb_streams; ++s)
+        context.streams[s]->discard = AVDISCARD_ALL;
+    for (unsigned p = 0; p < context.nb_programs; ++p) {
+        AVProgram* program = context.programs[p];
+        if (program->id == m_opt.optProgramId) {
+            found = true;
+            for (unsigned k = 0; k < program->nb_stream_indexes; ++k)
+                context.streams[program->stream_index[k]]->discard = AVDISCARD_DEFAULT;
+        } else {
+            program->discard = AVDISCARD_ALL;
+        }
+    }
+    return found;
+}
+
+int64_t TCustomFFmpeg::SeekToStart(AVFormatContext& context, const std::string& fileName)
+{
+    int64_t timestamp = m_opt.startTime;
+    if (context.start_time != AV_NOPTS_VALUE)
+        timestamp += context.start_time;
+    if (m_opt.startTime != 0) {
+        if (avformat_seek_file(&context, -1, INT64_MIN, timestamp, timestamp, 0) < 0 && m_opt.verbose > 0)
+            LogF(llVerbose, "%s: could not seek to position %0.3f", fileName.c_str(), timestamp / 1000000.0);
+        m_opt.startTime = 0;
+    }
+    return timestamp;
+}
+
+InputStreamSettings TCustomFFmpeg::StreamSettingsFor(AVStream& stream, const ForcedDecoders& forced)
+{
+    InputStreamSettings settings;
+    settings.decoder.reset(avcodec_alloc_context3(nullptr));
+    if (!settings.decoder || avcodec_parameters_to_context(settings.decoder.get(), stream.codecpar) < 0)
+        throw FFmpegException("avcodec_alloc_context failed");
+    AVCodecContext* decoder = settings.decoder.get();
+    decoder->thread_count = m_opt.threadCount;
+    decoder->pkt_timebase = stream.time_base;
+    switch (stream.codecpar->codec_type) {
+    case AVMEDIA_TYPE_VIDEO:
+        TakeVideoDefaults(stream, *decoder);
+        settings.forcedDecoder = forced[0];
+        if (m_opt.videoDisable)
+            stream.discard = AVDISCARD_ALL;
+        else if (m_opt.videoDiscard)
+            stream.discard = static_cast<AVDiscard>(m_opt.videoDiscard);
+        break;
+    case AVMEDIA_TYPE_AUDIO:
+        TakeAudioDefaults(*decoder);
+        settings.forcedDecoder = forced[1];
+        if (m_opt.audioDisable)
+            stream.discard = AVDISCARD_ALL;
+        break;
+    case AVMEDIA_TYPE_SUBTITLE:
+        settings.forcedDecoder = forced[2];
+        if (m_opt.subtitleDisable)
+            stream.discard = AVDISCARD_ALL;
+        break;
+    case AVMEDIA_TYPE_DATA:
+    case AVMEDIA_TYPE_ATTACHMENT:
+    case AVMEDIA_TYPE_UNKNOWN:
+        break;
+    default:
+        throw FFmpegException("invalid codec_type");
+    }
+    return settings;
+}
+
+void TCustomFFmpeg::TakeVideoDefaults(const AVStream& stream, AVCodecContext& decoder)
+{
+    ApplyGenericCodecOptions(&decoder, AVMEDIA_TYPE_VIDEO, false);
+    m_opt.frameHeight = decoder.height;
+    m_opt.frameWidth = decoder.width;
+    double aspect = stream.sample_aspect_ratio.num ? av_q2d(stream.sample_aspect_ratio)
+                                                   : av_q2d(decoder.sample_aspect_ratio);
+    if (decoder.width > 0 && decoder.height > 0)  // damaged headers may give any value
+        aspect = aspect != 0 ? aspect * decoder.width / decoder.height
+                             : static_cast<double>(decoder.width) / decoder.height;
+    else if (aspect == 0)
+        aspect = 4.0 / 3.0;
+    m_opt.frameAspectRatio = static_cast<float>(aspect);
+    if (decoder.pix_fmt == AV_PIX_FMT_NONE)
+        decoder.pix_fmt = AV_PIX_FMT_YUV420P;
+    m_opt.framePixFmt = decoder.pix_fmt;
+    m_opt.frameRate = stream.r_frame_rate;
+}
+
+void TCustomFFmpeg::TakeAudioDefaults(AVCodecContext& decoder)
+{
+    ApplyGenericCodecOptions(&decoder, AVMEDIA_TYPE_AUDIO, false);
+    m_opt.channelLayout =
+        static_cast<int64_t>(decoder.ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? decoder.ch_layout.u.mask : 0);
+    m_opt.audioChannels = decoder.ch_layout.nb_channels;
+    m_opt.audioSampleRate = decoder.sample_rate;
+    m_opt.audioSampleFmt = decoder.sample_fmt;
+    m_opt.audioChannelsGiven = m_opt.audioSampleRateGiven = m_opt.audioSampleFmtGiven = false;
 }
 
 }  // namespace vantrel

@@ -135,6 +135,42 @@ void ApplyRateControlOverride(AVCodecContext& codec, const std::string& text)
     codec.rc_override_count = static_cast<int>(overrides.size());
 }
 
+// A quantisation matrix for the codec, which frees it with the context.
+uint16_t* CopyMatrix(const std::array<uint16_t, 64>& matrix)
+{
+    auto* copy = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
+    if (!copy)
+        throw FFmpegException("Not enough memory");
+    std::copy(matrix.begin(), matrix.end(), copy);
+    return copy;
+}
+
+// The options that steer a video encoder's quality, rate control and passes.
+void ApplyVideoQualityOptions(AVCodecContext& codec, const TOptionState& options)
+{
+    if (options.intraOnly)
+        codec.gop_size = 0;
+    if (options.videoQScale != 0 || options.sameQuality) {
+        codec.flags |= AV_CODEC_FLAG_QSCALE;
+        codec.global_quality = static_cast<int>(FF_QP2LAMBDA * options.videoQScale);
+    }
+    if (options.intraMatrix)
+        codec.intra_matrix = CopyMatrix(*options.intraMatrix);
+    if (options.interMatrix)
+        codec.inter_matrix = CopyMatrix(*options.interMatrix);
+    if (!options.rcOverrideString.empty())
+        ApplyRateControlOverride(codec, options.rcOverrideString);
+    if (!codec.rc_initial_buffer_occupancy)
+        codec.rc_initial_buffer_occupancy = codec.rc_buffer_size * 3 / 4;
+    codec.intra_dc_precision = options.intraDcPrecision - 8;
+    if (options.doPsnr)
+        codec.flags |= AV_CODEC_FLAG_PSNR;
+    if (options.doPass == 1)
+        codec.flags |= AV_CODEC_FLAG_PASS1;
+    else if (options.doPass == 2)
+        codec.flags |= AV_CODEC_FLAG_PASS2;
+}
+
 }  // namespace
 
 TAudioRequest TCustomFFmpeg::AudioRequest() const
@@ -236,98 +272,32 @@ AVCodecContext* TCustomFFmpeg::UseEncoderDefaults(OutputStreamSettings& settings
 
 int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
 {
-    if (m_joinMode) {
-        m_lastError = "Cannot join more than one output file.";
+    if (std::string refusal = OutputRefusal(fileName); !refusal.empty()) {
+        m_lastError = std::move(refusal);
         return -1;
     }
-    if (static_cast<int>(m_outputs.size()) >= m_maxFiles) {
-        m_lastError = "Too many output files (at most " + std::to_string(m_maxFiles) + ")";
-        return -1;
-    }
-    // Checked before anything is opened for writing: the run would destroy its own source.
-    if (const std::optional<std::string> path = PlainFilePath(fileName)) {
-        if (const std::string input = InputSameAs(*path); !input.empty()) {
-            m_lastError = "Output file '" + fileName + "' is the same file as input '" + input +
-                          "': choose another output name";
-            return -1;
-        }
-    }
-
     if (!m_opt.videoFilters.empty())
         m_usingFilters = true;
-    const AVOutputFormat* format = nullptr;
-    if (!m_opt.formatName.empty()) {
-        format = av_guess_format(m_opt.formatName.c_str(), nullptr, nullptr);
-        const std::string requested = m_opt.formatName;
-        m_opt.formatName.clear();
-        if (!format) {
-            m_lastError = "Requested output format '" + requested + "' is not a suitable output format";
-            return -1;
-        }
-    } else {
-        format = av_guess_format(nullptr, FileNameFromURL(fileName).c_str(), nullptr);
-        if (!format) {
-            m_lastError = "Unable to find a suitable output format for '" + fileName + "'";
-            return -1;
-        }
-    }
+    const AVOutputFormat* format = ChooseOutputFormat(fileName, m_lastError);
+    if (!format)
+        return -1;
     const std::string url = FileNameToURL(fileName);
-    AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, format, nullptr, url.c_str()) < 0 || !context)
+    AVFormatContext* allocated = nullptr;
+    const int made = avformat_alloc_output_context2(&allocated, format, nullptr, url.c_str());
+    AVFormatContextPtr owned(allocated);
+    if (made < 0 || !owned)
         throw FFmpegException("avformat_alloc_context failed");
-    InstallUnicodeIO(context);
-    auto file = std::make_shared<OutputFile>(context, FileNameFromURL(url),
+    InstallUnicodeIO(owned.get());
+    auto file = std::make_shared<OutputFile>(owned.get(), FileNameFromURL(url),
                                              [this](const std::string& path) { return InputSameAs(path); });
-
+    AVFormatContext* context = owned.release();  // the output file owns it now
     try {
-        bool useVideo = format->video_codec != AV_CODEC_ID_NONE || m_opt.videoStreamCopy || !m_opt.videoCodecName.empty();
-        bool useAudio = format->audio_codec != AV_CODEC_ID_NONE || m_opt.audioStreamCopy || !m_opt.audioCodecName.empty();
-        bool useSubtitle = format->subtitle_codec != AV_CODEC_ID_NONE || m_opt.subtitleStreamCopy ||
-                           !m_opt.subtitleCodecName.empty();
-        if (!m_inputs.empty()) {
-            bool hasVideo, hasAudio, hasSubtitle;
-            try {
-                CheckInputStreamTypes(join, hasVideo, hasAudio, hasSubtitle);
-            } catch (const FFmpegException& e) {
-                throw FFmpegException(std::string("check_audio_video_sub_inputs fail: ") + e.what());
-            }
-            useVideo = useVideo && hasVideo;
-            useAudio = useAudio && hasAudio;
-            useSubtitle = useSubtitle && hasSubtitle;
-        }
-        if (m_opt.audioDisable) useAudio = false;
-        if (m_opt.videoDisable) useVideo = false;
-        if (m_opt.subtitleDisable) useSubtitle = false;
-
-        auto create = [](const char* name, auto&& creator) {
-            try {
-                creator();
-            } catch (const FFmpegException& e) {
-                throw FFmpegException(std::string(name) + " fail: " + e.what());
-            }
-        };
-        if (useVideo) create("new_video_stream", [&] { NewVideoStream(*file); });
-        if (useAudio) create("new_audio_stream", [&] { NewAudioStream(*file); });
-        if (useSubtitle) create("new_subtitle_stream", [&] { NewSubtitleStream(*file); });
-
-        if (m_opt.recTimestamp) {
-            // Today's muxers take the recording time stamp as the creation_time metadata.
-            const time_t seconds = static_cast<time_t>(m_opt.recTimestamp);
-            tm parts{};
-            gmtime_r(&seconds, &parts);
-            char text[32];
-            std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &parts);
-            av_dict_set(&context->metadata, "creation_time", text, 0);
-        }
-        // The earliest entry for a key wins.
-        for (auto it = m_opt.metadata.rbegin(); it != m_opt.metadata.rend(); ++it)
-            av_dict_set(&context->metadata, it->first.c_str(), it->second.c_str(), 0);
-        m_opt.metadata.clear();
+        AddOutputStreams(*file, join);
+        SetOutputMetadata(*context);
     } catch (const FFmpegException& e) {
         m_lastError = e.what();
         return -1;
     }
-
     if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(url.c_str())) {
         m_lastError = fileName + ": Number syntax expected in filename";
         return -1;
@@ -344,17 +314,103 @@ int TCustomFFmpeg::OpenOutput(const std::string& fileName, bool join)
     m_opt.streamIdMap.fill(0);
 
     m_outputs.push_back(file);
-    if (join && m_inputs.size() > 1) {
-        m_joinMode = true;
-        int64_t sum = 0;
-        for (const auto& input : m_inputs)
-            if (input->context->duration != AV_NOPTS_VALUE)
-                sum += input->context->duration;
-        m_totalDuration = sum ? sum : -1;
-        for (size_t i = 1; i < m_inputs.size(); ++i)
-            m_outputs.push_back(file);
-    }
+    if (join && m_inputs.size() > 1)
+        EnterJoinMode(file);
     return static_cast<int>(m_outputs.size());
+}
+
+std::string TCustomFFmpeg::OutputRefusal(const std::string& fileName) const
+{
+    if (m_joinMode)
+        return "Cannot join more than one output file.";
+    if (static_cast<int>(m_outputs.size()) >= m_maxFiles)
+        return "Too many output files (at most " + std::to_string(m_maxFiles) + ")";
+    // Checked before anything is opened for writing: the run would destroy its own source.
+    if (const std::optional<std::string> path = PlainFilePath(fileName))
+        if (const std::string input = InputSameAs(*path); !input.empty())
+            return "Output file '" + fileName + "' is the same file as input '" + input +
+                   "': choose another output name";
+    return {};
+}
+
+const AVOutputFormat* TCustomFFmpeg::ChooseOutputFormat(const std::string& fileName, std::string& error)
+{
+    if (m_opt.formatName.empty()) {
+        const AVOutputFormat* format = av_guess_format(nullptr, FileNameFromURL(fileName).c_str(), nullptr);
+        if (!format)
+            error = "Unable to find a suitable output format for '" + fileName + "'";
+        return format;
+    }
+    const AVOutputFormat* format = av_guess_format(m_opt.formatName.c_str(), nullptr, nullptr);
+    const std::string requested = m_opt.formatName;
+    m_opt.formatName.clear();
+    if (!format)
+        error = "Requested output format '" + requested + "' is not a suitable output format";
+    return format;
+}
+
+void TCustomFFmpeg::AddOutputStreams(OutputFile& file, bool join)
+{
+    const AVOutputFormat* format = file.Context()->oformat;
+    bool useVideo = format->video_codec != AV_CODEC_ID_NONE || m_opt.videoStreamCopy || !m_opt.videoCodecName.empty();
+    bool useAudio = format->audio_codec != AV_CODEC_ID_NONE || m_opt.audioStreamCopy || !m_opt.audioCodecName.empty();
+    bool useSubtitle = format->subtitle_codec != AV_CODEC_ID_NONE || m_opt.subtitleStreamCopy ||
+                       !m_opt.subtitleCodecName.empty();
+    if (!m_inputs.empty()) {
+        bool hasVideo, hasAudio, hasSubtitle;
+        try {
+            CheckInputStreamTypes(join, hasVideo, hasAudio, hasSubtitle);
+        } catch (const FFmpegException& e) {
+            throw FFmpegException(std::string("check_audio_video_sub_inputs fail: ") + e.what());
+        }
+        useVideo = useVideo && hasVideo;
+        useAudio = useAudio && hasAudio;
+        useSubtitle = useSubtitle && hasSubtitle;
+    }
+    if (m_opt.audioDisable) useAudio = false;
+    if (m_opt.videoDisable) useVideo = false;
+    if (m_opt.subtitleDisable) useSubtitle = false;
+
+    auto create = [](const char* name, auto&& creator) {
+        try {
+            creator();
+        } catch (const FFmpegException& e) {
+            throw FFmpegException(std::string(name) + " fail: " + e.what());
+        }
+    };
+    if (useVideo) create("new_video_stream", [&] { NewVideoStream(file); });
+    if (useAudio) create("new_audio_stream", [&] { NewAudioStream(file); });
+    if (useSubtitle) create("new_subtitle_stream", [&] { NewSubtitleStream(file); });
+}
+
+void TCustomFFmpeg::SetOutputMetadata(AVFormatContext& context)
+{
+    if (m_opt.recTimestamp) {
+        // Today's muxers take the recording time stamp as the creation_time metadata.
+        const time_t seconds = static_cast<time_t>(m_opt.recTimestamp);
+        tm parts{};
+        gmtime_r(&seconds, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &parts);
+        av_dict_set(&context.metadata, "creation_time", text, 0);
+    }
+    // The earliest entry for a key wins.
+    for (auto it = m_opt.metadata.rbegin(); it != m_opt.metadata.rend(); ++it)
+        av_dict_set(&context.metadata, it->first.c_str(), it->second.c_str(), 0);
+    m_opt.metadata.clear();
+}
+
+// Every input is joined into the one output: the file stands at one table position per input.
+void TCustomFFmpeg::EnterJoinMode(const std::shared_ptr<OutputFile>& file)
+{
+    m_joinMode = true;
+    int64_t sum = 0;
+    for (const auto& input : m_inputs)
+        if (input->context->duration != AV_NOPTS_VALUE)
+            sum += input->context->duration;
+    m_totalDuration = sum ? sum : -1;
+    for (size_t i = 1; i < m_inputs.size(); ++i)
+        m_outputs.push_back(file);
 }
 
 OutputStreamSettings& TCustomFFmpeg::AddStream(OutputFile& file, AVMediaType type,
@@ -420,31 +476,7 @@ void TCustomFFmpeg::NewVideoStream(OutputFile& file)
         codec->height = accepted.height;
         codec->sample_aspect_ratio = stream->sample_aspect_ratio = aspect;
         codec->pix_fmt = SupportedPixelFormat(encoder, m_opt.framePixFmt, codec->strict_std_compliance);
-        if (m_opt.intraOnly)
-            codec->gop_size = 0;
-        if (m_opt.videoQScale != 0 || m_opt.sameQuality) {
-            codec->flags |= AV_CODEC_FLAG_QSCALE;
-            codec->global_quality = static_cast<int>(FF_QP2LAMBDA * m_opt.videoQScale);
-        }
-        if (m_opt.intraMatrix) {
-            codec->intra_matrix = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
-            std::copy(m_opt.intraMatrix->begin(), m_opt.intraMatrix->end(), codec->intra_matrix);
-        }
-        if (m_opt.interMatrix) {
-            codec->inter_matrix = static_cast<uint16_t*>(av_malloc(sizeof(uint16_t) * 64));
-            std::copy(m_opt.interMatrix->begin(), m_opt.interMatrix->end(), codec->inter_matrix);
-        }
-        if (!m_opt.rcOverrideString.empty())
-            ApplyRateControlOverride(*codec, m_opt.rcOverrideString);
-        if (!codec->rc_initial_buffer_occupancy)
-            codec->rc_initial_buffer_occupancy = codec->rc_buffer_size * 3 / 4;
-        codec->intra_dc_precision = m_opt.intraDcPrecision - 8;
-        if (m_opt.doPsnr)
-            codec->flags |= AV_CODEC_FLAG_PSNR;
-        if (m_opt.doPass == 1)
-            codec->flags |= AV_CODEC_FLAG_PASS1;
-        else if (m_opt.doPass == 2)
-            codec->flags |= AV_CODEC_FLAG_PASS2;
+        ApplyVideoQualityOptions(*codec, m_opt);
     }
     ConsumeLanguage(*stream, m_opt.videoLanguage);
     m_opt.videoDisable = false;

@@ -1,11 +1,10 @@
 // One input packet through its input stream: clock bookkeeping, decoding where an output
-// re-encodes, and stream copy into every output stream fed by it; writing through the
-// bitstream-filter chain.
+// re-encodes, and stream copy into every output stream fed by it; decoded frames routed to the
+// audio and picture pipelines, encoded packets to the output; subtitles.
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
 #include "media/FFUtils.h"
-#include "engine/AmrNbEncoder.h"
 #include "engine/TimestampContinuity.h"
 #include "engine/TranscodeRun.h"
 
@@ -67,21 +66,30 @@ int TCustomFFmpeg::ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVP
     if (ist.st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
         return packet ? DecodeSubtitle(run, ist, *packet) : 0;
 
-    int result = avcodec_send_packet(ist.decoder, packet);
-    if (result < 0 && result != AVERROR_EOF)
+    if (ist.decoder.Decode(packet, [&](AVFramePtr& frame) { DispatchFrame(run, ist, frame); }) < 0)
         return -1;
-    for (;;) {
-        AVFramePtr frame = MakeFrame();
-        result = avcodec_receive_frame(ist.decoder, frame.get());
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            break;
-        if (result < 0)
-            return -1;
-        DispatchFrame(run, ist, frame);
-    }
     if (!packet && !run.keepEncoders)
         FlushEncoders(run, ist);
     return 0;
+}
+
+void TCustomFFmpeg::TakePictureTime(TInputStream& ist, const AVFrame& picture) const
+{
+    const int64_t timestamp = picture.best_effort_timestamp;
+    const int64_t time =
+        timestamp != AV_NOPTS_VALUE ? av_rescale_q(timestamp, ist.st->time_base, AV_TIME_BASE_Q) : AV_NOPTS_VALUE;
+    // A picture stamped far from where its packets put the stream keeps the stream's time.
+    ist.pts = time != AV_NOPTS_VALUE && !PictureTimeIsWild(time, ist.nextPts, m_opt.dtsDeltaThreshold)
+                  ? time
+                  : ist.nextPts;
+    int64_t duration =
+        picture.pkt_duration > 0 ? av_rescale_q(picture.pkt_duration, ist.st->time_base, AV_TIME_BASE_Q) : 0;
+    if (duration <= 0) {
+        const AVRational rate = ist.st->avg_frame_rate.num ? ist.st->avg_frame_rate : ist.st->r_frame_rate;
+        duration = rate.num && rate.den ? av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) : 0;
+    }
+    ist.nextPts = ist.pts + duration;
+    ist.quality = static_cast<float>(picture.quality);
 }
 
 void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame)
@@ -91,23 +99,9 @@ void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
         ist.pts = ist.nextPts;
         if (frame->sample_rate > 0)
             ist.nextPts += static_cast<int64_t>(frame->nb_samples) * 1000000 / frame->sample_rate;
-        ApplyVolume(*frame);
+        ApplyVolume(*frame, m_opt.audioVolume);
     } else if (type == AVMEDIA_TYPE_VIDEO) {
-        const int64_t timestamp = frame->best_effort_timestamp;
-        const int64_t time = timestamp != AV_NOPTS_VALUE ? av_rescale_q(timestamp, ist.st->time_base, AV_TIME_BASE_Q)
-                                                         : AV_NOPTS_VALUE;
-        // A picture stamped far from where its packets put the stream keeps the stream's time.
-        ist.pts = time != AV_NOPTS_VALUE && !PictureTimeIsWild(time, ist.nextPts, m_opt.dtsDeltaThreshold)
-                      ? time
-                      : ist.nextPts;
-        int64_t duration = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, ist.st->time_base, AV_TIME_BASE_Q)
-                                                   : 0;
-        if (duration <= 0) {
-            const AVRational rate = ist.st->avg_frame_rate.num ? ist.st->avg_frame_rate : ist.st->r_frame_rate;
-            duration = rate.num && rate.den ? av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) : 0;
-        }
-        ist.nextPts = ist.pts + duration;
-        ist.quality = static_cast<float>(frame->quality);
+        TakePictureTime(ist, *frame);
         PreprocessPicture(ist, frame);
     } else {
         throw FFmpegException("invalid codec_type");
@@ -121,26 +115,11 @@ void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
         if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded)
             continue;
         if (type == AVMEDIA_TYPE_AUDIO) {
-            DoAudioOut(run, ost, ist, *frame);
+            ost.audio.Push(*frame, ist, run.ists[ost.syncIndex], ost.syncOpts, AudioEncoding(run, ost));
         } else if (!m_usingFilters) {
             DoVideoOut(run, ost, ist, frame.get());
         } else {
-            VideoFilterGraph& filters = ost.filters;
-            if (!filters.MadeFor(*frame) && !ConfigureFilters(ist, ost, frame.get()))
-                throw FFmpegException("Error while filtering video");
-            AVFramePtr input = MakeFrame();
-            av_frame_ref(input.get(), frame.get());
-            input->pts = ist.pts;
-            if (av_buffersrc_add_frame(filters.source, input.get()) < 0)
-                throw FFmpegException("Error while filtering video");
-            for (;;) {
-                AVFramePtr filtered = MakeFrame();
-                if (av_buffersink_get_frame(filters.sink, filtered.get()) < 0)
-                    break;
-                filtered->interlaced_frame = frame->interlaced_frame;
-                filtered->top_field_first = frame->top_field_first;
-                DoVideoOut(run, ost, ist, filtered.get());
-            }
+            ost.picture.Filter(*frame, ist.pts, [&](AVFrame& filtered) { DoVideoOut(run, ost, ist, &filtered); });
         }
     }
 }
@@ -158,84 +137,47 @@ void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
 {
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts) {
-        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoderFlushed)
+        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoder.Drained())
             continue;
         const AVMediaType type = ost.codec->codec_type;
-        if (type == AVMEDIA_TYPE_AUDIO) {
-            if (ost.resampler)
-                QueueSamples(ost, nullptr, 0);
-            EncodeQueuedAudio(run, ost, true);
-        }
-        if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO) {
-            EncodeFrame(run, ost, nullptr);
-            ost.encoderFlushed = true;
-        }
+        if (type == AVMEDIA_TYPE_AUDIO)
+            ost.audio.Drain(ost.syncOpts, AudioEncoding(run, ost));
+        if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO)
+            ost.encoder.Drain([&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
     }
+}
+
+TAudioPipeline::FrameHandler TCustomFFmpeg::AudioEncoding(TranscodeRun& run, TOutputStream& ost)
+{
+    return [this, &run, &ost](const AVFrame& frame) { EncodeFrame(run, ost, &frame); };
 }
 
 void TCustomFFmpeg::EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame)
 {
-    AVCodecContext* encoder = ost.codec;
-    if (ost.amrNb) {
-        if (!frame)
-            return;  // no delay to drain
-        const std::vector<uint8_t> bytes = ost.amrNb->Encode(reinterpret_cast<const int16_t*>(frame->data[0]));
-        AVPacketPtr packet = MakePacket();
-        if (bytes.empty() || av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0)
-            throw FFmpegException("Audio encoding failed");
-        std::memcpy(packet->data, bytes.data(), bytes.size());
-        packet->pts = packet->dts = frame->pts;
-        packet->duration = frame->nb_samples;
-        packet->flags |= AV_PKT_FLAG_KEY;
-        m_audioSize += packet->size;
-        av_packet_rescale_ts(packet.get(), encoder->time_base, ost.st->time_base);
-        packet->time_base = ost.st->time_base;
-        packet->stream_index = ost.index;
-        WritePacket(run, ost, packet.get());
-        return;
+    ost.encoder.Encode(frame, [&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
+}
+
+void TCustomFFmpeg::DeliverEncoded(TranscodeRun& run, TOutputStream& ost, AVPacket& packet)
+{
+    if (ost.codec->codec_type == AVMEDIA_TYPE_AUDIO) {
+        run.reporter.AddAudioBytes(packet.size);
+    } else {
+        run.reporter.AddVideoBytes(packet.size);
+        if (!m_opt.vstatsFileName.empty())
+            WriteVideoStatistics(run, ost, packet);
     }
-    const bool audio = encoder->codec_type == AVMEDIA_TYPE_AUDIO;
-    const char* failure = audio ? "Audio encoding failed" : "Video encoding failed";
-    int result = avcodec_send_frame(encoder, frame);
-    if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
-        throw FFmpegException(failure);
-    AVPacketPtr packet = MakePacket();
-    for (;;) {
-        result = avcodec_receive_packet(encoder, packet.get());
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return;
-        if (result < 0)
-            throw FFmpegException(failure);
-        if (audio) {
-            m_audioSize += packet->size;
-        } else {
-            m_videoSize += packet->size;
-            size_t size = 0;
-            if (const uint8_t* stats = av_packet_get_side_data(packet.get(), AV_PKT_DATA_QUALITY_STATS, &size);
-                stats && size >= 5) {
-                ost.quality = static_cast<float>(AV_RL32(stats));
-                ost.pictureType = static_cast<AVPictureType>(stats[4]);
-            }
-            if (ost.statsLog && encoder->stats_out)
-                std::fputs(encoder->stats_out, ost.statsLog);
-            if (!m_opt.vstatsFileName.empty())
-                WriteVideoStatistics(ost, *packet);
-        }
-        av_packet_rescale_ts(packet.get(), encoder->time_base, ost.st->time_base);
-        packet->time_base = ost.st->time_base;
-        packet->stream_index = ost.index;
-        WritePacket(run, ost, packet.get());
-    }
+    av_packet_rescale_ts(&packet, ost.codec->time_base, ost.st->time_base);
+    packet.time_base = ost.st->time_base;
+    packet.stream_index = ost.index;
+    run.output.Write(ost, &packet);
 }
 
 int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AVPacket& packet)
 {
     AVSubtitle subtitle{};
-    int gotSubtitle = 0;
-    if (avcodec_decode_subtitle2(ist.decoder, &subtitle, &gotSubtitle, const_cast<AVPacket*>(&packet)) < 0)
-        return -1;
-    if (!gotSubtitle)
-        return 0;
+    const int decoded = ist.decoder.DecodeSubtitle(packet, subtitle);
+    if (decoded <= 0)
+        return decoded;
     // Frees the rectangles on every way out.
     std::unique_ptr<AVSubtitle, void (*)(AVSubtitle*)> owner(&subtitle, avsubtitle_free);
     ist.pts = ist.nextPts;
@@ -296,7 +238,7 @@ void TCustomFFmpeg::DoSubtitleOut(TranscodeRun& run, TOutputStream& ost, TInputS
         if (passes == 1)
             output->duration = av_rescale_q(subtitle.end_display_time, AVRational{1, 1000}, ost.st->time_base);
         output->time_base = ost.st->time_base;
-        WritePacket(run, ost, output.get());
+        run.output.Write(ost, output.get());
     }
 }
 
@@ -310,9 +252,9 @@ void TCustomFFmpeg::CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStre
     output->stream_index = ost.index;
     const AVMediaType type = ost.st->codecpar->codec_type;
     if (type == AVMEDIA_TYPE_AUDIO)
-        m_audioSize += packet.size;
+        run.reporter.AddAudioBytes(packet.size);
     else if (type == AVMEDIA_TYPE_VIDEO) {
-        m_videoSize += packet.size;
+        run.reporter.AddVideoBytes(packet.size);
         ++ost.syncOpts;
     }
     const AVRational inBase = ist.st->time_base;
@@ -325,71 +267,8 @@ void TCustomFFmpeg::CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStre
                   startOffset;
     output->duration = av_rescale_q(packet.duration, inBase, outBase);
     output->time_base = outBase;
-    WritePacket(run, ost, output.get());
+    run.output.Write(ost, output.get());
     ++ost.frameNumber;
-}
-
-void TCustomFFmpeg::WritePacket(TranscodeRun&, TOutputStream& ost, AVPacket* packet)
-{
-    std::vector<AVPacketPtr> packets;
-    packets.push_back(MakePacket());
-    av_packet_move_ref(packets.back().get(), packet);
-
-    for (AVBSFContextPtr& bsf : ost.settings->bitstreamFilters) {
-        std::vector<AVPacketPtr> filtered;
-        for (AVPacketPtr& input : packets) {
-            AVPacketPtr kept = MakePacket();
-            av_packet_ref(kept.get(), input.get());
-            int result = av_bsf_send_packet(bsf.get(), input.get());
-            while (result >= 0) {
-                AVPacketPtr out = MakePacket();
-                result = av_bsf_receive_packet(bsf.get(), out.get());
-                if (result >= 0)
-                    filtered.push_back(std::move(out));
-            }
-            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
-                const std::string message =
-                    Format("%s failed for stream %d, codec %s", bsf->filter->name, ost.st->index,
-                           ost.encodingNeeded && ost.codec->codec ? ost.codec->codec->name : "copy") +
-                    ": " + ErrorCodeText(result);
-                if (m_opt.exitOnError)
-                    throw FFmpegException(message);
-                Log(llError, message);
-                filtered.push_back(std::move(kept));  // keep the unfiltered packet
-            }
-        }
-        packets = std::move(filtered);
-    }
-
-    const AVFormatContext* context = ost.file->Context();
-    for (AVPacketPtr& out : packets) {
-        av_packet_rescale_ts(out.get(), out->time_base.num ? out->time_base : ost.st->time_base, ost.st->time_base);
-        out->time_base = ost.st->time_base;
-        // Muxers refuse decreasing decoding times, which joined inputs and damaged streams can
-        // produce: move such a packet just after its predecessor rather than failing the job.
-        int64_t& lastDts = ost.settings->lastDts;
-        if (out->dts != AV_NOPTS_VALUE && lastDts != AV_NOPTS_VALUE &&
-            !(context->oformat->flags & AVFMT_NOTIMESTAMPS)) {
-            const int64_t minimum = lastDts + ((context->oformat->flags & AVFMT_TS_NONSTRICT) ? 0 : 1);
-            if (out->dts < minimum) {
-                LogF(llWarning, "Non-monotonous DTS in output stream %d:%d; previous: %lld, current: %lld; changing to %lld.",
-                     ost.fileIndex, ost.index, static_cast<long long>(lastDts), static_cast<long long>(out->dts),
-                     static_cast<long long>(minimum));
-                if (out->pts != AV_NOPTS_VALUE && out->pts >= out->dts)
-                    out->pts = std::max(out->pts, minimum);
-                out->dts = minimum;
-            }
-        }
-        if (out->dts != AV_NOPTS_VALUE)
-            lastDts = out->dts;
-        const int64_t start = out->pts != AV_NOPTS_VALUE ? out->pts : out->dts;
-        if (start != AV_NOPTS_VALUE) {
-            ost.settings->ptsCounter = std::max(ost.settings->ptsCounter, start + out->duration);
-        }
-        out->stream_index = ost.index;
-        if (const int result = av_interleaved_write_frame(ost.file->Context(), out.get()); result < 0)
-            throw FFmpegException(ErrorText("av_interleaved_write_frame()", result));
-    }
 }
 
 }  // namespace vantrel

@@ -6,7 +6,6 @@
 #include "media/FFUtils.h"
 #include "media/FFmpegLoader.h"
 #include "media/MyUtils.h"
-#include "engine/AmrNbEncoder.h"
 #include "engine/TranscodeRun.h"
 
 #include <climits>
@@ -49,15 +48,13 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
             ist.fileIndex = static_cast<int>(f);
             ist.index = s;
             ist.st = input.context->streams[s];
-            ist.decoder = input.streams[s].decoder.get();
-            ist.forcedDecoder = input.streams[s].forcedDecoder;
+            ist.decoder.Bind(input.streams[s].decoder.get(), input.streams[s].forcedDecoder);
             if (m_opt.rateEmu)
                 ist.start = Now();
             run.ists.push_back(std::move(ist));
         }
         first += file.nbStreams;
     }
-    run.noPacket.assign(m_inputs.size(), false);
 }
 
 void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
@@ -95,6 +92,7 @@ void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
             ost.file = &file;
             ost.settings = &file.streams[s];
             ost.codec = file.streams[s].codec.get();
+            ost.encoder.Bind(ost.codec);
             ost.forcedEncoder = file.streams[s].forcedEncoder;
             run.osts.push_back(std::move(ost));
         }
@@ -105,8 +103,8 @@ void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
         TInputStream& ist = run.ists[ost.sourceIndex];
         av_dict_copy(&ost.st->metadata, ist.st->metadata, AV_DICT_DONT_OVERWRITE);
         ost.st->disposition = ist.st->disposition;
-        ost.codec->bits_per_raw_sample = ist.decoder->bits_per_raw_sample;
-        ost.codec->chroma_sample_location = ist.decoder->chroma_sample_location;
+        ost.codec->bits_per_raw_sample = ist.decoder.Context()->bits_per_raw_sample;
+        ost.codec->chroma_sample_location = ist.decoder.Context()->chroma_sample_location;
         if (ost.settings->streamCopy)
             SetStreamCopyParameters(run, ost, ist);
         else
@@ -170,7 +168,7 @@ void TCustomFFmpeg::ChooseSources(TranscodeRun& run)
     }
 }
 
-void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun&, TOutputStream& ost, TInputStream& ist)
+void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist)
 {
     const AVCodecParameters* in = ist.st->codecpar;
     AVCodecParameters* out = ost.st->codecpar;
@@ -215,60 +213,28 @@ void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun&, TOutputStream& ost, T
     default:
         throw FFmpegException("invalid codec_type of output stream");
     }
-    InitBitstreamFilters(ost);
+    run.output.InitBitstreamFilters(ost);
 }
 
 void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist)
 {
     AVCodecContext* encoder = ost.codec;
-    const AVCodecContext* decoder = ist.decoder;
+    const AVCodecContext* decoder = ist.decoder.Context();
     switch (encoder->codec_type) {
     case AVMEDIA_TYPE_AUDIO:
-        ost.fifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, encoder->ch_layout.nb_channels, 1024));
-        if (!ost.fifo)
-            throw FFmpegException("av_fifo_alloc fail");
-        ost.convertBuffer = SampleBuffer(encoder->sample_fmt, encoder->ch_layout.nb_channels);
-        ost.driftCompensation = m_opt.audioSyncMethod > 1;
+        ost.audio.Init(encoder, m_opt, TJobLog(this));
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         break;
     case AVMEDIA_TYPE_VIDEO: {
         if (encoder->pix_fmt == AV_PIX_FMT_NONE)
             throw FFmpegException("Video pixel format is unknown, stream cannot be encoded");
-        const int croppedWidth = decoder->width - m_opt.frameLeftBand - m_opt.frameRightBand;
-        const int croppedHeight = decoder->height - m_opt.frameTopBand - m_opt.frameBottomBand;
-        ost.videoCrop = m_opt.frameTopBand || m_opt.frameBottomBand || m_opt.frameLeftBand || m_opt.frameRightBand;
-        ost.videoResample = !(croppedWidth == encoder->width && croppedHeight == encoder->height &&
-                              decoder->pix_fmt == encoder->pix_fmt);
-        if (ost.videoCrop) {
-            ost.topBand = ost.initialTopBand = m_opt.frameTopBand;
-            ost.bottomBand = ost.initialBottomBand = m_opt.frameBottomBand;
-            ost.leftBand = ost.initialLeftBand = m_opt.frameLeftBand;
-            ost.rightBand = ost.initialRightBand = m_opt.frameRightBand;
-        }
-        if (ost.videoResample && !m_usingFilters) {
-            ost.scaledPicture = MakeFrame();
-            ost.scaledPicture->format = encoder->pix_fmt;
-            ost.scaledPicture->width = encoder->width;
-            ost.scaledPicture->height = encoder->height;
-            if (encoder->width <= 0 || encoder->height <= 0 || av_frame_get_buffer(ost.scaledPicture.get(), 0) < 0)
-                throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-            ost.scaler.reset(sws_getContext(croppedWidth, croppedHeight, decoder->pix_fmt, encoder->width,
-                                            encoder->height, encoder->pix_fmt, ScalerFlags(), nullptr, nullptr,
-                                            nullptr));
-            if (!ost.scaler)
-                throw FFmpegException("Cannot get resampling context");
-            ost.initialInputWidth = decoder->width;
-            ost.initialInputHeight = decoder->height;
-        }
-        ost.resampleWidth = croppedWidth;
-        ost.resampleHeight = croppedHeight;
-        ost.resamplePixFmt = decoder->pix_fmt;
-        if (m_usingFilters) {
+        if (m_usingFilters)
             m_lastError.clear();
-            if (!ConfigureFilters(ist, ost))
-                throw FFmpegException(m_lastError.empty() ? std::string("Error opening filters!")
-                                                          : "Error opening filters: " + m_lastError);
+        if (!ost.picture.Init(*decoder, encoder, m_opt, ScalerFlags(), m_usingFilters, TJobLog(this))) {
+            m_lastError = ost.picture.FilterError();
+            throw FFmpegException(m_lastError.empty() ? std::string("Error opening filters!")
+                                                      : "Error opening filters: " + m_lastError);
         }
         break;
     }
@@ -291,10 +257,11 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
     name.resize(std::min<size_t>(name.size(), 1023));
     if (encoder->flags & AV_CODEC_FLAG_PASS1) {
         std::string problem;
-        ost.statsLog = OpenRunLog(name, problem);
-        if (!ost.statsLog)
+        std::FILE* log = OpenRunLog(name, problem);
+        if (!log)
             throw FFmpegException("Cannot write log file " + name + " for pass-1 encoding" +
                                   (problem.empty() ? std::string() : ": " + problem));
+        ost.encoder.UsePassOneLog(log);
     } else {
         WholeFile log = ReadWholeFile(name);
         if (log.result == -12)
@@ -302,28 +269,8 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
                                   "\" for pass-2 encoding");
         if (log.result < 0)
             throw FFmpegException("Cannot read file: Error reading log file \"" + name + "\" for pass-2 encoding");
-        encoder->stats_in = reinterpret_cast<char*>(log.data.release());
+        ost.encoder.UsePassTwoLog(std::move(log.data));
     }
-}
-
-void TCustomFFmpeg::InitBitstreamFilters(TOutputStream& ost)
-{
-    // In join mode every group shares the chain; it is initialised once, for the first group.
-    const AVCodecParameters* parameters = ost.st->codecpar;
-    AVRational timeBase = ost.st->time_base;
-    for (AVBSFContextPtr& bsf : ost.settings->bitstreamFilters) {
-        if (bsf->par_in->codec_type == AVMEDIA_TYPE_UNKNOWN) {
-            avcodec_parameters_copy(bsf->par_in, parameters);
-            bsf->time_base_in = timeBase;
-            if (const int result = av_bsf_init(bsf.get()); result < 0)
-                throw FFmpegException(
-                    ErrorText(std::string("Error initializing bitstream filter ") + bsf->filter->name, result));
-        }
-        parameters = bsf->par_out;
-        timeBase = bsf->time_base_out;
-    }
-    if (parameters != ost.st->codecpar)
-        avcodec_parameters_copy(ost.st->codecpar, parameters);
 }
 
 void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
@@ -354,7 +301,7 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         // The library's reason goes into the one message that reports the failure.
         TLibraryErrorCapture reason;
         ApplyCodecThreadCount(ost.codec);
-        if (const int result = avcodec_open2(ost.codec, encoder, nullptr); result < 0) {
+        if (const int result = ost.encoder.Open(encoder); result < 0) {
             if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE && !m_opt.exitOnError) {
                 // The pictures and the sound go on without the subtitles.
                 LogF(llWarning, "Subtitles of output stream #%d.%d are left out: %s cannot start (%s)", ost.fileIndex,
@@ -370,12 +317,11 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
                                                                              : reason.Text()));
         }
         reason.Release();
-        m_openedEncoders.push_back(ost.codec);
-        m_extraSize += ost.codec->extradata_size;
+        run.reporter.AddHeaderBytes(ost.codec->extradata_size);
         avcodec_parameters_from_context(ost.st->codecpar, ost.codec);
         ost.st->time_base = ost.codec->time_base;
         ost.st->avg_frame_rate = ost.codec->framerate;
-        InitBitstreamFilters(ost);
+        run.output.InitBitstreamFilters(ost);
     }
 }
 
@@ -402,7 +348,7 @@ void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost
 {
     TInputStream& ist = run.ists[ost.sourceIndex];
     OpenDecoder(run, ist);
-    const AVCodecContext* decoder = ist.decoder;
+    const AVCodecContext* decoder = ist.decoder.Context();
     if (decoder->subtitle_header && !ost.codec->subtitle_header) {
         ost.codec->subtitle_header = static_cast<uint8_t*>(av_mallocz(decoder->subtitle_header_size + 1));
         if (!ost.codec->subtitle_header)
@@ -415,10 +361,8 @@ void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost
 void TCustomFFmpeg::OpenEngineAmrNb(TOutputStream& ost)
 {
     AVCodecContext* codec = ost.codec;
-    ost.amrNb = std::make_unique<AmrNbEncoder>(codec->bit_rate ? codec->bit_rate : 12200);
-    if (!ost.amrNb->Valid())
+    if (!ost.encoder.OpenAmrNb())
         throw FFmpegException(EncoderOpenFailure(ost, "libopencore_amrnb: the AMR-NB encoder did not start"));
-    codec->bit_rate = ost.amrNb->ModeBitRate();
     avcodec_parameters_from_context(ost.st->codecpar, codec);
     ost.st->time_base = codec->time_base;
 }
@@ -432,24 +376,22 @@ void TCustomFFmpeg::OpenDecoders(TranscodeRun& run)
 
 void TCustomFFmpeg::OpenDecoder(TranscodeRun& run, TInputStream& ist)
 {
-    if (avcodec_is_open(ist.decoder))
+    if (ist.decoder.IsOpen())
         return;
-    {
-        const AVCodec* decoder = ist.forcedDecoder ? ist.forcedDecoder : avcodec_find_decoder(ist.decoder->codec_id);
-        const std::string typeName = MediaTypeName(ist.decoder->codec_type);
-        const char* type = typeName.c_str();
-        if (!decoder) {
-            PrintStreamMapping(run);
-            throw FFmpegException(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
-                                         ist.decoder->codec_id, ist.fileIndex, ist.index, type));
-        }
-        ApplyCodecThreadCount(ist.decoder);
-        if (avcodec_open2(ist.decoder, decoder, nullptr) < 0) {
-            PrintStreamMapping(run);
-            throw FFmpegException(
-                Format("Error while opening decoder for input stream #%d.%d (%s)", ist.fileIndex, ist.index, type));
-        }
-        m_openedDecoders.push_back(ist.decoder);
+    AVCodecContext* context = ist.decoder.Context();
+    const AVCodec* decoder = ist.decoder.Find();
+    const std::string typeName = MediaTypeName(context->codec_type);
+    const char* type = typeName.c_str();
+    if (!decoder) {
+        PrintStreamMapping(run);
+        throw FFmpegException(Format("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
+                                     context->codec_id, ist.fileIndex, ist.index, type));
+    }
+    ApplyCodecThreadCount(context);
+    if (ist.decoder.Open(decoder) < 0) {
+        PrintStreamMapping(run);
+        throw FFmpegException(
+            Format("Error while opening decoder for input stream #%d.%d (%s)", ist.fileIndex, ist.index, type));
     }
 }
 
@@ -488,7 +430,7 @@ void TCustomFFmpeg::ApplyMetadataMaps(TranscodeRun& run)
     }
 }
 
-void TCustomFFmpeg::CopyChapters(TranscodeRun&)
+void TCustomFFmpeg::CopyChapters(TranscodeRun& run)
 {
     for (size_t f = 0; f < m_inputs.size(); ++f) {
         AVFormatContext* input = m_inputs[f]->context.get();
@@ -497,7 +439,7 @@ void TCustomFFmpeg::CopyChapters(TranscodeRun&)
             for (unsigned c = 0; c < input->nb_chapters; ++c) {
                 const AVChapter* chapter = input->chapters[c];
                 const int64_t offset =
-                    av_rescale_q(m_opt.startTime - m_inputTsOffset[f], AV_TIME_BASE_Q, chapter->time_base);
+                    av_rescale_q(m_opt.startTime - run.inputs.Offset(static_cast<int>(f)), AV_TIME_BASE_Q, chapter->time_base);
                 const int64_t limit = m_opt.recordingTime == kNoRecordingTime
                                           ? INT64_MAX
                                           : av_rescale_q(m_opt.recordingTime, AV_TIME_BASE_Q, chapter->time_base);
@@ -528,28 +470,11 @@ void TCustomFFmpeg::CopyChapters(TranscodeRun&)
 
 void TCustomFFmpeg::WriteHeaders(TranscodeRun& run)
 {
-    const size_t count = m_joinMode ? 1 : m_outputs.size();
-    bool allRtp = true;
-    for (size_t f = 0; f < count; ++f) {
-        AVFormatContext* context = m_outputs[f]->Context();
-        if (avformat_write_header(context, nullptr) < 0) {
-            PrintStreamMapping(run);
-            const std::string message =
-                Format("Could not write header for output file #%d (incorrect codec parameters ?)", static_cast<int>(f));
-            throw FFmpegException(message);  // logged once, where the run records it
-        }
-        allRtp = allRtp && std::strcmp(context->oformat->name, "rtp") == 0;
-    }
-    if (allRtp) {
-        std::vector<AVFormatContext*> contexts;
-        for (size_t f = 0; f < count; ++f)
-            contexts.push_back(m_outputs[f]->Context());
-        char sdp[2048];
-        av_sdp_create(contexts.data(), static_cast<int>(contexts.size()), sdp, sizeof sdp);
-        std::string text(sdp);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-            text.pop_back();
-        Log(llInfo, "SDP:\r\n" + text);
+    if (const int refused = run.output.WriteHeaders(); refused >= 0) {
+        PrintStreamMapping(run);
+        // Logged once, where the run records it.
+        throw FFmpegException(
+            Format("Could not write header for output file #%d (incorrect codec parameters ?)", refused));
     }
 }
 
@@ -571,25 +496,6 @@ void TCustomFFmpeg::PrintStreamMapping(TranscodeRun& run)
                            MediaTypeName(sync.st->codecpar->codec_type).c_str());
         }
         Log(llVerbose, line);
-    }
-}
-
-void TCustomFFmpeg::CloseRunCodecs(TranscodeRun& run)
-{
-    const size_t count = m_joinMode ? run.groupSize : run.osts.size();
-    for (size_t n = 0; n < count; ++n) {
-        AVCodecContext* codec = run.osts[n].codec;
-        if (!run.osts[n].encodingNeeded)
-            continue;
-        av_freep(&codec->stats_in);
-        avcodec_close(codec);
-        std::erase(m_openedEncoders, codec);
-    }
-    for (TInputStream& ist : run.ists) {
-        if (!ist.decodingNeeded)
-            continue;
-        avcodec_close(ist.decoder);
-        std::erase(m_openedDecoders, ist.decoder);
     }
 }
 

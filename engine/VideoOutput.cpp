@@ -1,5 +1,6 @@
-// The video path: deinterlacing decoded pictures, frame-rate synchronisation, cropping and
-// rescaling (by the scaler, or by a filter graph when the user gave filters), and encoding.
+// The job's side of the video path: decoded pictures deinterlaced and given to the hooks,
+// frame-rate synchronisation (duplicated and dropped pictures) into the encoder, previews and
+// video statistics. Cropping, scaling and filters are the picture pipeline's.
 #include "engine/FFmpeg.h"
 
 #include "base/Format.h"
@@ -8,169 +9,14 @@
 #include "engine/TranscodeRun.h"
 #include "engine/VideoSync.h"
 
-extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
-}
-
 #include <mutex>
 
 namespace vantrel {
-namespace {
-
-constexpr AVRational kMicroseconds{1, 1000000};
-
-std::string BufferSourceArgs(int width, int height, int format, AVRational sampleAspect)
-{
-    if (!sampleAspect.num || !sampleAspect.den)
-        sampleAspect = {1, 1};
-    return Format("video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", width, height, format,
-                  sampleAspect.num, sampleAspect.den);
-}
-
-// Creates source and sink in an empty graph for pictures of `input`'s size and format; the
-// caller links what lies between.
-bool CreateEnds(VideoFilterGraph& filters, const TPictureShape& input, AVPixelFormat sinkFormat)
-{
-    filters.graph.reset(avfilter_graph_alloc());
-    if (!filters.graph)
-        return false;
-    filters.width = input.width;
-    filters.height = input.height;
-    filters.format = input.format;
-    const std::string sourceArgs = BufferSourceArgs(input.width, input.height, input.format, input.sampleAspect);
-    if (avfilter_graph_create_filter(&filters.source, avfilter_get_by_name("buffer"), "src", sourceArgs.c_str(),
-                                     nullptr, filters.graph.get()) < 0)
-        return false;
-    if (avfilter_graph_create_filter(&filters.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                     filters.graph.get()) < 0)
-        return false;
-    if (sinkFormat != AV_PIX_FMT_NONE) {
-        const AVPixelFormat formats[] = {sinkFormat, AV_PIX_FMT_NONE};
-        if (av_opt_set_int_list(filters.sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0)
-            return false;
-    }
-    return true;
-}
-
-// Adds a filter after `last` and returns it, or null.
-AVFilterContext* Append(AVFilterGraph* graph, AVFilterContext* last, const char* filter, const char* name,
-                        const std::string& args)
-{
-    AVFilterContext* context = nullptr;
-    if (avfilter_graph_create_filter(&context, avfilter_get_by_name(filter), name, args.c_str(), nullptr, graph) < 0)
-        return nullptr;
-    if (avfilter_link(last, 0, context, 0) < 0)
-        return nullptr;
-    return context;
-}
-
-}  // namespace
-
-TPictureShape TPictureShape::Of(const AVCodecContext& decoder)
-{
-    return {decoder.width, decoder.height, decoder.pix_fmt, decoder.sample_aspect_ratio};
-}
-
-TPictureShape TPictureShape::Of(const AVFrame& picture)
-{
-    return {picture.width, picture.height, picture.format, picture.sample_aspect_ratio};
-}
-
-bool TCustomFFmpeg::ConfigureFilters(TInputStream& ist, TOutputStream& ost, const AVFrame* picture)
-{
-    // Made again for a picture of another size or format, the graph ends at the size the
-    // encoder was opened with.
-    const TPictureShape input = picture ? TPictureShape::Of(*picture) : TPictureShape::Of(*ist.decoder);
-    AVCodecContext* encoder = ost.codec;
-    VideoFilterGraph& filters = ost.filters;
-    if (!CreateEnds(filters, input, encoder->pix_fmt))
-        return false;
-    AVFilterGraph* graph = filters.graph.get();
-    AVFilterContext* last = filters.source;
-    const int croppedWidth = input.width - m_opt.frameLeftBand - m_opt.frameRightBand;
-    const int croppedHeight = input.height - m_opt.frameTopBand - m_opt.frameBottomBand;
-    if (ost.videoCrop) {
-        last = Append(graph, last, "crop", "crop",
-                      Format("w=%d:h=%d:x=%d:y=%d", croppedWidth, croppedHeight, m_opt.frameLeftBand, m_opt.frameTopBand));
-        if (!last)
-            return false;
-    }
-    if (encoder->width != croppedWidth || encoder->height != croppedHeight) {
-        last = Append(graph, last, "scale", "scale",
-                      Format("%d:%d:sws_flags=%d", encoder->width, encoder->height, ScalerFlags()));
-        if (!last)
-            return false;
-    }
-    const std::string scalerOptions = Format("flags=0x%X", ScalerFlags());
-    av_opt_set(graph, "scale_sws_opts", scalerOptions.c_str(), 0);
-
-    if (!m_opt.videoFilters.empty()) {
-        AVFilterInOut* outputs = avfilter_inout_alloc();
-        AVFilterInOut* inputs = avfilter_inout_alloc();
-        if (!outputs || !inputs) {
-            avfilter_inout_free(&outputs);
-            avfilter_inout_free(&inputs);
-            return false;
-        }
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = last;
-        outputs->pad_idx = 0;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = filters.sink;
-        inputs->pad_idx = 0;
-        const int result = avfilter_graph_parse_ptr(graph, m_opt.videoFilters.c_str(), &inputs, &outputs, nullptr);
-        avfilter_inout_free(&outputs);
-        avfilter_inout_free(&inputs);
-        if (result < 0) {
-            m_lastError = ErrorText(m_opt.videoFilters, result);
-            return false;
-        }
-    } else if (avfilter_link(last, 0, filters.sink, 0) < 0) {
-        return false;
-    }
-    if (avfilter_graph_config(graph, nullptr) < 0)
-        return false;
-    if (picture)
-        return encoder->width == av_buffersink_get_w(filters.sink) &&
-               encoder->height == av_buffersink_get_h(filters.sink);
-    encoder->width = av_buffersink_get_w(filters.sink);
-    encoder->height = av_buffersink_get_h(filters.sink);
-    return true;
-}
-
-void TCustomFFmpeg::SetUpDeinterlacer(TInputStream& ist, const AVFrame& picture)
-{
-    VideoFilterGraph& filters = ist.deinterlacer;
-    // The classic (-1 4 2 4 -1) field filter works on one picture at a time, so every
-    // picture comes out at once; kernel deinterlacing is the fall-back.
-    const bool havePostProcessing = avfilter_get_by_name("pp") != nullptr;
-    if (!CreateEnds(filters, TPictureShape::Of(picture), AV_PIX_FMT_NONE) ||
-        !Append(filters.graph.get(), filters.source, havePostProcessing ? "pp" : "kerndeint", "deinterlace",
-                havePostProcessing ? "fd" : "") ||
-        avfilter_link(filters.graph->filters[filters.graph->nb_filters - 1], 0, filters.sink, 0) < 0 ||
-        avfilter_graph_config(filters.graph.get(), nullptr) < 0) {
-        filters = {};
-    }
-}
-
 void TCustomFFmpeg::PreprocessPicture(TInputStream& ist, AVFramePtr& picture)
 {
     ++m_frameCounter;
-    if (m_opt.doDeinterlace) {
-        if (!ist.deinterlacer.graph || !ist.deinterlacer.MadeFor(*picture))
-            SetUpDeinterlacer(ist, *picture);
-        AVFramePtr deinterlaced = MakeFrame();
-        if (!ist.deinterlacer.graph ||
-            av_buffersrc_add_frame_flags(ist.deinterlacer.source, picture.get(), AV_BUFFERSRC_FLAG_KEEP_REF) < 0 ||
-            av_buffersink_get_frame(ist.deinterlacer.sink, deinterlaced.get()) < 0)
-            Log(llError, "Deinterlacing failed.");
-        else
-            picture = std::move(deinterlaced);
-    }
+    if (m_opt.doDeinterlace && !ist.deinterlacer.Run(picture))
+        Log(llError, "Deinterlacing failed.");
     if (!OnCustomHook && m_frameHooks.Empty())
         return;
     // Hooks draw into the picture: give them one of their own.
@@ -279,60 +125,6 @@ void TCustomFFmpeg::RunPreview(const AVFrame& picture, int64_t pts)
     }
 }
 
-// Crops and rescales without a filter graph; returns the picture to encode, or null when the
-// picture is dropped.
-AVFrame* TCustomFFmpeg::ScalePicture(TOutputStream& ost, TInputStream& ist, AVFrame* picture)
-{
-    const int inputWidth = picture->width, inputHeight = picture->height;
-    const auto inputFormat = static_cast<AVPixelFormat>(picture->format);
-    if (inputHeight - ost.topBand - ost.bottomBand != ost.resampleHeight ||
-        inputWidth - ost.leftBand - ost.rightBand != ost.resampleWidth || inputFormat != ost.resamplePixFmt) {
-        const char* formatName = av_get_pix_fmt_name(inputFormat);
-        LogF(llQuiet, "Input Stream #%d.%d frame size changed to %dx%d, %s", ist.fileIndex, ist.index, inputWidth,
-             inputHeight, formatName ? formatName : "none");
-        if (!ost.videoResample)
-            throw FFmpegException("Assertion failed: a changed input size needs the scaler");
-        // Keep the crop proportional to the new size; planes want even bands.
-        auto scaled = [](int size, int band, int initialSize) {
-            return initialSize ? (size * band / initialSize) & ~1 : band;
-        };
-        ost.topBand = scaled(inputHeight, ost.initialTopBand, ost.initialInputHeight);
-        ost.bottomBand = scaled(inputHeight, ost.initialBottomBand, ost.initialInputHeight);
-        ost.leftBand = scaled(inputWidth, ost.initialLeftBand, ost.initialInputWidth);
-        ost.rightBand = scaled(inputWidth, ost.initialRightBand, ost.initialInputWidth);
-        ost.resampleHeight = inputHeight - ost.topBand - ost.bottomBand;
-        ost.resampleWidth = inputWidth - ost.leftBand - ost.rightBand;
-        ost.resamplePixFmt = inputFormat;
-        ost.scaler.reset(sws_getContext(ost.resampleWidth, ost.resampleHeight, inputFormat, ost.codec->width,
-                                        ost.codec->height, ost.codec->pix_fmt, ScalerFlags(), nullptr, nullptr,
-                                        nullptr));
-        if (!ost.scaler)
-            throw FFmpegException("Cannot get resampling context");
-    }
-    if (!ost.videoResample)
-        return picture;
-
-    // Cropping is a matter of plane pointers.
-    const uint8_t* planes[4] = {};
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(inputFormat);
-    for (int p = 0; p < 4 && picture->data[p]; ++p) {
-        const bool chroma = p == 1 || p == 2;
-        const int shiftX = chroma ? descriptor->log2_chroma_w : 0;
-        const int shiftY = chroma ? descriptor->log2_chroma_h : 0;
-        const int bytesPerPixel = descriptor->comp[0].step > 0 && !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR)
-                                      ? descriptor->comp[0].step
-                                      : 1;
-        planes[p] = picture->data[p] + (ost.topBand >> shiftY) * picture->linesize[p] +
-                    (ost.leftBand >> shiftX) * bytesPerPixel;
-    }
-    if (av_frame_make_writable(ost.scaledPicture.get()) < 0)
-        throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-    sws_scale(ost.scaler.get(), planes, picture->linesize, 0, ost.resampleHeight, ost.scaledPicture->data,
-              ost.scaledPicture->linesize);
-    av_frame_copy_props(ost.scaledPicture.get(), picture);
-    return ost.scaledPicture.get();
-}
-
 void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStream& ist, AVFrame* picture)
 {
     AVCodecContext* encoder = ost.codec;
@@ -344,13 +136,11 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     int copies = decision.copies;
     if (m_opt.videoSyncMethod != 0) {
         if (copies == 0) {
-            ++m_nbFramesDrop;
-            m_dupDropChanged = true;
+            run.reporter.CountDropped();
             if (m_opt.verbose > 2)
                 Log(llVerbose, "*** drop!");
         } else if (copies > 1) {
-            m_nbFramesDup += copies - 1;
-            m_dupDropChanged = true;
+            run.reporter.CountDuplicated(copies - 1);
             if (m_opt.verbose > 2)
                 LogF(llVerbose, "*** %d dup!", copies - 1);
         }
@@ -359,7 +149,7 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     if (copies <= 0)
         return;
 
-    AVFrame* final = m_usingFilters ? picture : ScalePicture(ost, ist, picture);
+    AVFrame* final = m_usingFilters ? picture : ost.picture.Scale(picture, ist.fileIndex, ist.index);
     AVFramePtr toEncode = MakeFrame();
     for (int n = 0; n < copies && !m_stopRequested; ++n) {
         av_frame_unref(toEncode.get());
@@ -381,7 +171,7 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     }
 }
 
-void TCustomFFmpeg::WriteVideoStatistics(TOutputStream& ost, const AVPacket& packet)
+void TCustomFFmpeg::WriteVideoStatistics(TranscodeRun& run, TOutputStream& ost, const AVPacket& packet)
 {
     if (!m_vstatsFile) {
         std::string problem;
@@ -392,16 +182,17 @@ void TCustomFFmpeg::WriteVideoStatistics(TOutputStream& ost, const AVPacket& pac
     }
     std::FILE* file = m_vstatsFile;
     const AVCodecContext* encoder = ost.codec;
-    std::fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.quality / FF_QP2LAMBDA);
+    std::fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.encoder.Quality() / FF_QP2LAMBDA);
     std::fprintf(file, "f_size= %6d ", packet.size);
     double ti1 = ost.syncOpts * av_q2d(encoder->time_base);
     if (ti1 < 0.01)
         ti1 = 0.01;
     const double bitrate = packet.size * 8 / av_q2d(encoder->time_base) / 1000.0;
-    const double averageBitrate = m_videoSize * 8 / ti1 / 1000.0;
-    std::fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", m_videoSize / 1024.0,
+    const int64_t videoSize = run.reporter.VideoBytes();
+    const double averageBitrate = videoSize * 8 / ti1 / 1000.0;
+    std::fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", videoSize / 1024.0,
                  ti1, bitrate, averageBitrate);
-    std::fprintf(file, "type= %c\n", av_get_picture_type_char(ost.pictureType));
+    std::fprintf(file, "type= %c\n", av_get_picture_type_char(ost.encoder.PictureType()));
 }
 
 }  // namespace vantrel

@@ -1,0 +1,286 @@
+// Decoded pictures on their way to the encoder: deinterlacing, cropping, scaling and filters.
+#include "engine/PicturePipeline.h"
+
+#include "base/Format.h"
+#include "media/FFUtils.h"
+#include "engine/FFmpegException.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace vantrel {
+namespace {
+
+std::string BufferSourceArgs(int width, int height, int format, AVRational sampleAspect)
+{
+    if (!sampleAspect.num || !sampleAspect.den)
+        sampleAspect = {1, 1};
+    return Format("video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", width, height, format,
+                  sampleAspect.num, sampleAspect.den);
+}
+
+// Creates source and sink in an empty graph for pictures of `input`'s size and format; the
+// caller links what lies between.
+bool CreateEnds(VideoFilterGraph& filters, const TPictureShape& input, AVPixelFormat sinkFormat)
+{
+    filters.graph.reset(avfilter_graph_alloc());
+    if (!filters.graph)
+        return false;
+    filters.width = input.width;
+    filters.height = input.height;
+    filters.format = input.format;
+    const std::string sourceArgs = BufferSourceArgs(input.width, input.height, input.format, input.sampleAspect);
+    if (avfilter_graph_create_filter(&filters.source, avfilter_get_by_name("buffer"), "src", sourceArgs.c_str(),
+                                     nullptr, filters.graph.get()) < 0)
+        return false;
+    if (avfilter_graph_create_filter(&filters.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                     filters.graph.get()) < 0)
+        return false;
+    if (sinkFormat != AV_PIX_FMT_NONE) {
+        const AVPixelFormat formats[] = {sinkFormat, AV_PIX_FMT_NONE};
+        if (av_opt_set_int_list(filters.sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0)
+            return false;
+    }
+    return true;
+}
+
+// Adds a filter after `last` and returns it, or null.
+AVFilterContext* Append(AVFilterGraph* graph, AVFilterContext* last, const char* filter, const char* name,
+                        const std::string& args)
+{
+    AVFilterContext* context = nullptr;
+    if (avfilter_graph_create_filter(&context, avfilter_get_by_name(filter), name, args.c_str(), nullptr, graph) < 0)
+        return nullptr;
+    if (avfilter_link(last, 0, context, 0) < 0)
+        return nullptr;
+    return context;
+}
+
+struct AVFilterInOutDeleter {
+    void operator()(AVFilterInOut* p) const { avfilter_inout_free(&p); }
+};
+using AVFilterInOutPtr = std::unique_ptr<AVFilterInOut, AVFilterInOutDeleter>;
+
+}  // namespace
+
+TPictureShape TPictureShape::Of(const AVCodecContext& decoder)
+{
+    return {decoder.width, decoder.height, decoder.pix_fmt, decoder.sample_aspect_ratio};
+}
+
+TPictureShape TPictureShape::Of(const AVFrame& picture)
+{
+    return {picture.width, picture.height, picture.format, picture.sample_aspect_ratio};
+}
+
+void TDeinterlacer::SetUp(const AVFrame& picture)
+{
+    VideoFilterGraph& filters = m_filters;
+    // The classic (-1 4 2 4 -1) field filter works on one picture at a time, so every
+    // picture comes out at once; kernel deinterlacing is the fall-back.
+    const bool havePostProcessing = avfilter_get_by_name("pp") != nullptr;
+    if (!CreateEnds(filters, TPictureShape::Of(picture), AV_PIX_FMT_NONE) ||
+        !Append(filters.graph.get(), filters.source, havePostProcessing ? "pp" : "kerndeint", "deinterlace",
+                havePostProcessing ? "fd" : "") ||
+        avfilter_link(filters.graph->filters[filters.graph->nb_filters - 1], 0, filters.sink, 0) < 0 ||
+        avfilter_graph_config(filters.graph.get(), nullptr) < 0) {
+        filters = {};
+    }
+}
+
+bool TDeinterlacer::Run(AVFramePtr& picture)
+{
+    if (!m_filters.graph || !m_filters.MadeFor(*picture))
+        SetUp(*picture);
+    AVFramePtr deinterlaced = MakeFrame();
+    if (!m_filters.graph ||
+        av_buffersrc_add_frame_flags(m_filters.source, picture.get(), AV_BUFFERSRC_FLAG_KEEP_REF) < 0 ||
+        av_buffersink_get_frame(m_filters.sink, deinterlaced.get()) < 0)
+        return false;
+    picture = std::move(deinterlaced);
+    return true;
+}
+
+bool TPicturePipeline::Init(const AVCodecContext& decoder, AVCodecContext* encoder, const TOptionState& options,
+                            int scalerFlags, bool usingFilters, TJobLog log)
+{
+    m_encoder = encoder;
+    m_opt = &options;
+    m_scalerFlags = scalerFlags;
+    m_log = log;
+    const int croppedWidth = decoder.width - options.frameLeftBand - options.frameRightBand;
+    const int croppedHeight = decoder.height - options.frameTopBand - options.frameBottomBand;
+    m_crop = options.frameTopBand || options.frameBottomBand || options.frameLeftBand || options.frameRightBand;
+    m_resample = !(croppedWidth == encoder->width && croppedHeight == encoder->height &&
+                   decoder.pix_fmt == encoder->pix_fmt);
+    if (m_crop) {
+        m_topBand = m_initialTopBand = options.frameTopBand;
+        m_bottomBand = m_initialBottomBand = options.frameBottomBand;
+        m_leftBand = m_initialLeftBand = options.frameLeftBand;
+        m_rightBand = m_initialRightBand = options.frameRightBand;
+    }
+    if (m_resample && !usingFilters) {
+        m_scaledPicture = MakeFrame();
+        m_scaledPicture->format = encoder->pix_fmt;
+        m_scaledPicture->width = encoder->width;
+        m_scaledPicture->height = encoder->height;
+        if (encoder->width <= 0 || encoder->height <= 0 || av_frame_get_buffer(m_scaledPicture.get(), 0) < 0)
+            throw FFmpegException("Cannot allocate temp picture, check pix fmt");
+        m_scaler.reset(sws_getContext(croppedWidth, croppedHeight, decoder.pix_fmt, encoder->width, encoder->height,
+                                      encoder->pix_fmt, scalerFlags, nullptr, nullptr, nullptr));
+        if (!m_scaler)
+            throw FFmpegException("Cannot get resampling context");
+        m_initialInputWidth = decoder.width;
+        m_initialInputHeight = decoder.height;
+    }
+    m_resampleWidth = croppedWidth;
+    m_resampleHeight = croppedHeight;
+    m_resamplePixFmt = decoder.pix_fmt;
+    return !usingFilters || ConfigureFilters(TPictureShape::Of(decoder), nullptr);
+}
+
+bool TPicturePipeline::ConfigureFilters(const TPictureShape& input, const AVFrame* picture)
+{
+    // Made again for a picture of another size or format, the graph ends at the size the
+    // encoder was opened with.
+    AVCodecContext* encoder = m_encoder;
+    if (!CreateEnds(m_filters, input, encoder->pix_fmt))
+        return false;
+    AVFilterGraph* graph = m_filters.graph.get();
+    AVFilterContext* last = m_filters.source;
+    const int croppedWidth = input.width - m_opt->frameLeftBand - m_opt->frameRightBand;
+    const int croppedHeight = input.height - m_opt->frameTopBand - m_opt->frameBottomBand;
+    if (m_crop) {
+        last = Append(graph, last, "crop", "crop",
+                      Format("w=%d:h=%d:x=%d:y=%d", croppedWidth, croppedHeight, m_opt->frameLeftBand,
+                             m_opt->frameTopBand));
+        if (!last)
+            return false;
+    }
+    if (encoder->width != croppedWidth || encoder->height != croppedHeight) {
+        last = Append(graph, last, "scale", "scale",
+                      Format("%d:%d:sws_flags=%d", encoder->width, encoder->height, m_scalerFlags));
+        if (!last)
+            return false;
+    }
+    const std::string scalerOptions = Format("flags=0x%X", m_scalerFlags);
+    av_opt_set(graph, "scale_sws_opts", scalerOptions.c_str(), 0);
+    if (!LinkUserFilters(last) || avfilter_graph_config(graph, nullptr) < 0)
+        return false;
+    if (picture)
+        return encoder->width == av_buffersink_get_w(m_filters.sink) &&
+               encoder->height == av_buffersink_get_h(m_filters.sink);
+    encoder->width = av_buffersink_get_w(m_filters.sink);
+    encoder->height = av_buffersink_get_h(m_filters.sink);
+    return true;
+}
+
+bool TPicturePipeline::LinkUserFilters(AVFilterContext* last)
+{
+    const std::string& description = m_opt->videoFilters;
+    if (description.empty())
+        return avfilter_link(last, 0, m_filters.sink, 0) >= 0;
+    AVFilterInOutPtr outputs(avfilter_inout_alloc());
+    AVFilterInOutPtr inputs(avfilter_inout_alloc());
+    if (!outputs || !inputs)
+        return false;
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = last;
+    outputs->pad_idx = 0;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = m_filters.sink;
+    inputs->pad_idx = 0;
+    // The parser takes both lists and gives back what it left unlinked.
+    AVFilterInOut* parserInputs = inputs.release();
+    AVFilterInOut* parserOutputs = outputs.release();
+    const int result = avfilter_graph_parse_ptr(m_filters.graph.get(), description.c_str(), &parserInputs,
+                                                &parserOutputs, nullptr);
+    inputs.reset(parserInputs);
+    outputs.reset(parserOutputs);
+    if (result < 0) {
+        m_filterError = ErrorText(description, result);
+        return false;
+    }
+    return true;
+}
+
+void TPicturePipeline::Filter(const AVFrame& picture, int64_t pts, const PictureHandler& handle)
+{
+    if (!m_filters.MadeFor(picture) && !ConfigureFilters(TPictureShape::Of(picture), &picture))
+        throw FFmpegException("Error while filtering video");
+    AVFramePtr input = MakeFrame();
+    av_frame_ref(input.get(), &picture);
+    input->pts = pts;
+    if (av_buffersrc_add_frame(m_filters.source, input.get()) < 0)
+        throw FFmpegException("Error while filtering video");
+    for (;;) {
+        AVFramePtr filtered = MakeFrame();
+        if (av_buffersink_get_frame(m_filters.sink, filtered.get()) < 0)
+            break;
+        filtered->interlaced_frame = picture.interlaced_frame;
+        filtered->top_field_first = picture.top_field_first;
+        handle(*filtered);
+    }
+}
+
+void TPicturePipeline::FollowInputChange(const AVFrame& picture, int sourceFile, int sourceStream)
+{
+    const int inputWidth = picture.width, inputHeight = picture.height;
+    const auto inputFormat = static_cast<AVPixelFormat>(picture.format);
+    const char* formatName = av_get_pix_fmt_name(inputFormat);
+    m_log.LogF(llQuiet, "Input Stream #%d.%d frame size changed to %dx%d, %s", sourceFile, sourceStream, inputWidth,
+               inputHeight, formatName ? formatName : "none");
+    if (!m_resample)
+        throw FFmpegException("Assertion failed: a changed input size needs the scaler");
+    // Keep the crop proportional to the new size; planes want even bands.
+    auto scaled = [](int size, int band, int initialSize) {
+        return initialSize ? (size * band / initialSize) & ~1 : band;
+    };
+    m_topBand = scaled(inputHeight, m_initialTopBand, m_initialInputHeight);
+    m_bottomBand = scaled(inputHeight, m_initialBottomBand, m_initialInputHeight);
+    m_leftBand = scaled(inputWidth, m_initialLeftBand, m_initialInputWidth);
+    m_rightBand = scaled(inputWidth, m_initialRightBand, m_initialInputWidth);
+    m_resampleHeight = inputHeight - m_topBand - m_bottomBand;
+    m_resampleWidth = inputWidth - m_leftBand - m_rightBand;
+    m_resamplePixFmt = inputFormat;
+    m_scaler.reset(sws_getContext(m_resampleWidth, m_resampleHeight, inputFormat, m_encoder->width, m_encoder->height,
+                                  m_encoder->pix_fmt, m_scalerFlags, nullptr, nullptr, nullptr));
+    if (!m_scaler)
+        throw FFmpegException("Cannot get resampling context");
+}
+
+AVFrame* TPicturePipeline::Scale(AVFrame* picture, int sourceFile, int sourceStream)
+{
+    const auto inputFormat = static_cast<AVPixelFormat>(picture->format);
+    if (picture->height - m_topBand - m_bottomBand != m_resampleHeight ||
+        picture->width - m_leftBand - m_rightBand != m_resampleWidth || inputFormat != m_resamplePixFmt)
+        FollowInputChange(*picture, sourceFile, sourceStream);
+    if (!m_resample)
+        return picture;
+
+    // Cropping is a matter of plane pointers.
+    const uint8_t* planes[4] = {};
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(inputFormat);
+    for (int p = 0; p < 4 && picture->data[p]; ++p) {
+        const bool chroma = p == 1 || p == 2;
+        const int shiftX = chroma ? descriptor->log2_chroma_w : 0;
+        const int shiftY = chroma ? descriptor->log2_chroma_h : 0;
+        const int bytesPerPixel = descriptor->comp[0].step > 0 && !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR)
+                                      ? descriptor->comp[0].step
+                                      : 1;
+        planes[p] = picture->data[p] + (m_topBand >> shiftY) * picture->linesize[p] +
+                    (m_leftBand >> shiftX) * bytesPerPixel;
+    }
+    if (av_frame_make_writable(m_scaledPicture.get()) < 0)
+        throw FFmpegException("Cannot allocate temp picture, check pix fmt");
+    sws_scale(m_scaler.get(), planes, picture->linesize, 0, m_resampleHeight, m_scaledPicture->data,
+              m_scaledPicture->linesize);
+    av_frame_copy_props(m_scaledPicture.get(), picture);
+    return m_scaledPicture.get();
+}
+
+}  // namespace vantrel
