@@ -10,7 +10,10 @@ flags=()
 case "${VANTREL_SANITIZE:-}" in
   "") ;;
   address) build=build-asan; flags=(-DVANTREL_ASAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
-  thread) build=build-tsan; flags=(-DVANTREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+  thread)
+    build=build-tsan; flags=(-DVANTREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug)
+    # The codec libraries' own threads are not instrumented (tests/sanitizers/tsan.supp says why).
+    export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp ${TSAN_OPTIONS:-}" ;;
   *) echo "VANTREL_SANITIZE must be address or thread" >&2; exit 2 ;;
 esac
 
