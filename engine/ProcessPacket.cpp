@@ -137,13 +137,13 @@ void TCustomFFmpeg::FlushEncoders(TranscodeRun& run, TInputStream& ist)
 {
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts) {
-        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoder.Drained())
+        if (ost.sourceIndex != sourceIndex || !ost.encodingNeeded || ost.encoder->Drained())
             continue;
         const AVMediaType type = ost.codec->codec_type;
         if (type == AVMEDIA_TYPE_AUDIO)
             ost.audio.Drain(ost.syncOpts, AudioEncoding(run, ost));
         if (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO)
-            ost.encoder.Drain([&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
+            ost.encoder->Drain([&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
     }
 }
 
@@ -154,7 +154,7 @@ TAudioPipeline::FrameHandler TCustomFFmpeg::AudioEncoding(TranscodeRun& run, TOu
 
 void TCustomFFmpeg::EncodeFrame(TranscodeRun& run, TOutputStream& ost, const AVFrame* frame)
 {
-    ost.encoder.Encode(frame, [&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
+    ost.encoder->Encode(frame, [&](AVPacket& packet) { DeliverEncoded(run, ost, packet); });
 }
 
 void TCustomFFmpeg::DeliverEncoded(TranscodeRun& run, TOutputStream& ost, AVPacket& packet)

@@ -51,7 +51,7 @@ bool TRunReporter::DescribePictures(const std::vector<TOutputStream>& osts, bool
     m_quality = -1.0f;
     for (const TOutputStream& ost : osts) {
         const bool isVideo = ost.codec->codec_type == AVMEDIA_TYPE_VIDEO;
-        const float q = ost.encodingNeeded ? ost.encoder.Quality() / static_cast<float>(FF_QP2LAMBDA) : -1.0f;
+        const float q = ost.encodingNeeded ? ost.encoder->Quality() / static_cast<float>(FF_QP2LAMBDA) : -1.0f;
         if (haveVideo && isVideo)
             line += Format("q=%2.1f ", q);
         if (!haveVideo && isVideo && ost.active) {

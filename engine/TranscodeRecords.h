@@ -73,7 +73,10 @@ struct TOutputStream {
     int64_t syncOpts = 0;
     bool active = true;
     AVCodecID savedCodecId = AV_CODEC_ID_NONE;
-    TStreamEncoder encoder;               // when encodingNeeded
+    // When encodingNeeded. In join mode every input's group of output streams uses the first
+    // group's encoder: they encode into one codec, and the encoder's own state (the AMR-NB
+    // adapter, the two-pass statistics, whether it was drained) belongs to that codec.
+    std::shared_ptr<TStreamEncoder> encoder;
 
     // --- Video.
     TPicturePipeline picture;

@@ -92,7 +92,12 @@ void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
             ost.file = &file;
             ost.settings = &file.streams[s];
             ost.codec = file.streams[s].codec.get();
-            ost.encoder.Bind(ost.codec);
+            if (f > 0 && m_joinMode) {
+                ost.encoder = run.osts[run.osts.size() - run.groupSize].encoder;
+            } else {
+                ost.encoder = std::make_shared<TStreamEncoder>();
+                ost.encoder->Bind(ost.codec);
+            }
             ost.forcedEncoder = file.streams[s].forcedEncoder;
             run.osts.push_back(std::move(ost));
         }
@@ -252,6 +257,8 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
     if (!(encoder->flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)))
         return;
     const int position = static_cast<int>(&ost - run.osts.data());
+    if (m_joinMode && position >= run.groupSize)
+        return;  // the first group's encoder keeps the statistics of the whole joined output
     std::string name = (m_opt.passLogFileName.empty() ? std::string("ffmpeg2pass") : m_opt.passLogFileName) + "-" +
                        std::to_string(position) + ".log";
     name.resize(std::min<size_t>(name.size(), 1023));
@@ -261,7 +268,7 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
         if (!log)
             throw FFmpegException("Cannot write log file " + name + " for pass-1 encoding" +
                                   (problem.empty() ? std::string() : ": " + problem));
-        ost.encoder.UsePassOneLog(log);
+        ost.encoder->UsePassOneLog(log);
     } else {
         WholeFile log = ReadWholeFile(name);
         if (log.result == -12)
@@ -269,7 +276,7 @@ void TCustomFFmpeg::OpenTwoPassLog(TranscodeRun& run, TOutputStream& ost)
                                   "\" for pass-2 encoding");
         if (log.result < 0)
             throw FFmpegException("Cannot read file: Error reading log file \"" + name + "\" for pass-2 encoding");
-        ost.encoder.UsePassTwoLog(std::move(log.data));
+        ost.encoder->UsePassTwoLog(std::move(log.data));
     }
 }
 
@@ -301,7 +308,7 @@ void TCustomFFmpeg::OpenEncoders(TranscodeRun& run)
         // The library's reason goes into the one message that reports the failure.
         TLibraryErrorCapture reason;
         ApplyCodecThreadCount(ost.codec);
-        if (const int result = ost.encoder.Open(encoder); result < 0) {
+        if (const int result = ost.encoder->Open(encoder); result < 0) {
             if (ost.codec->codec_type == AVMEDIA_TYPE_SUBTITLE && !m_opt.exitOnError) {
                 // The pictures and the sound go on without the subtitles.
                 LogF(llWarning, "Subtitles of output stream #%d.%d are left out: %s cannot start (%s)", ost.fileIndex,
@@ -361,7 +368,7 @@ void TCustomFFmpeg::PrepareSubtitleEncoder(TranscodeRun& run, TOutputStream& ost
 void TCustomFFmpeg::OpenEngineAmrNb(TOutputStream& ost)
 {
     AVCodecContext* codec = ost.codec;
-    if (!ost.encoder.OpenAmrNb())
+    if (!ost.encoder->OpenAmrNb())
         throw FFmpegException(EncoderOpenFailure(ost, "libopencore_amrnb: the AMR-NB encoder did not start"));
     avcodec_parameters_from_context(ost.st->codecpar, codec);
     ost.st->time_base = codec->time_base;

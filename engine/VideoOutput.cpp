@@ -182,7 +182,7 @@ void TCustomFFmpeg::WriteVideoStatistics(TranscodeRun& run, TOutputStream& ost, 
     }
     std::FILE* file = m_vstatsFile;
     const AVCodecContext* encoder = ost.codec;
-    std::fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.encoder.Quality() / FF_QP2LAMBDA);
+    std::fprintf(file, "frame= %5d q= %2.1f ", ost.frameNumber, ost.encoder->Quality() / FF_QP2LAMBDA);
     std::fprintf(file, "f_size= %6d ", packet.size);
     double ti1 = ost.syncOpts * av_q2d(encoder->time_base);
     if (ti1 < 0.01)
@@ -192,7 +192,7 @@ void TCustomFFmpeg::WriteVideoStatistics(TranscodeRun& run, TOutputStream& ost, 
     const double averageBitrate = videoSize * 8 / ti1 / 1000.0;
     std::fprintf(file, "s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", videoSize / 1024.0,
                  ti1, bitrate, averageBitrate);
-    std::fprintf(file, "type= %c\n", av_get_picture_type_char(ost.encoder.PictureType()));
+    std::fprintf(file, "type= %c\n", av_get_picture_type_char(ost.encoder->PictureType()));
 }
 
 }  // namespace vantrel

@@ -16,8 +16,21 @@ private slots:
         m_pump = std::make_unique<TMainThreadPump>();
     }
 
+    void splitClipsBecomeOneFile_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("streams");
+        QTest::newRow("mkv, picture and sound") << 515 << "part0.mkv" << QStringList{"v:0", "a:0"};
+        // AMR-NB is encoded by the engine's own adapter, which every joined piece must reach.
+        QTest::newRow("amr, sound only") << 209 << "part0.amr" << QStringList{"a:0"};
+    }
+
     void splitClipsBecomeOneFile()
     {
+        QFETCH(int, format);
+        QFETCH(QString, output);
+        QFETCH(QStringList, streams);
         TAppFixture app;
         // One 45 s recording in three pieces, as a camcorder writes it.
         int status = 0;
@@ -27,7 +40,7 @@ private slots:
         QCOMPARE(status, 0);
         double sum = 0;
         for (int n = 0; n < 3; ++n) {
-            AddOne(app, app.Dir / ("part" + std::to_string(n) + ".mts"), 515);
+            AddOne(app, app.Dir / ("part" + std::to_string(n) + ".mts"), format);
             sum += Probe(app.Dir / ("part" + std::to_string(n) + ".mts")).duration;
         }
         QVERIFY(!std::filesystem::exists(app.Dir / "part3.mts"));
@@ -45,11 +58,11 @@ private slots:
         QVERIFY(WaitRunEnded(app, 300000));
         QVERIFY2(app.World.Messages.isEmpty(), qPrintable(app.World.Messages.value(0).Text));
         QCOMPARE(Status(window, 0), QStringLiteral("完成"));
-        const std::string output = app.Out("part0.mkv");
-        QVERIFY2(std::abs(Probe(output).duration - sum) <= 0.1,
-                 qPrintable(QStringLiteral("%1 s joined, %2 s in the pieces").arg(Probe(output).duration).arg(sum)));
-        for (const char* stream : {"v:0", "a:0"}) {
-            const std::vector<ProbedPacket> packets = ProbePackets(output, stream);
+        const std::string joined = app.Out(output.toStdString());
+        QVERIFY2(std::abs(Probe(joined).duration - sum) <= 0.1,
+                 qPrintable(QStringLiteral("%1 s joined, %2 s in the pieces").arg(Probe(joined).duration).arg(sum)));
+        for (const QString& stream : streams) {
+            const std::vector<ProbedPacket> packets = ProbePackets(joined, stream.toStdString());
             QVERIFY(packets.size() > 100);
             for (size_t n = 1; n < packets.size(); ++n)
                 QVERIFY2(packets[n].dts >= packets[n - 1].dts, qPrintable(QStringLiteral("%1 packet %2").arg(stream).arg(n)));
