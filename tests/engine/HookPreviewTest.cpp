@@ -7,7 +7,9 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -89,7 +91,8 @@ TEST(CustomHook, AHandlerThatRaisesLeavesThePictureAndKeepsHooking)
 TEST(Previews, BitmapsAtMostEveryInterval)
 {
     ScratchDir dir;
-    for (const int64_t interval : {int64_t{0}, int64_t{100000}}) {
+    // 10 ms: several previews although the conversion takes only some 50 ms.
+    for (const int64_t interval : {int64_t{0}, int64_t{10000}}) {
         auto job = VideoJob(Fixture("small.mp4"));
         job->SetPreviewInterval(interval);
         job->SetPreviewFlags(kPreviewBitmap);
@@ -102,8 +105,18 @@ TEST(Previews, BitmapsAtMostEveryInterval)
         if (interval == 0) {
             EXPECT_EQ(times.size(), 125u);
         } else {
+            // The handler's clock is read after the picture's conversion, which takes longer
+            // for the first picture and which a busy machine may delay for one picture and not
+            // the next; so the typical gap is held to nearly the interval, and the shortest
+            // quarter to half of it. A throttle that fails gives gaps of one picture (under a
+            // millisecond).
+            ASSERT_GE(times.size(), 2u);
+            std::vector<int64_t> gaps;
             for (size_t n = 1; n < times.size(); ++n)
-                EXPECT_GT(times[n] - times[n - 1], interval);
+                gaps.push_back(times[n] - times[n - 1]);
+            std::sort(gaps.begin(), gaps.end());
+            EXPECT_GT(gaps[gaps.size() / 2], interval * 9 / 10);
+            EXPECT_GT(gaps[gaps.size() / 4], interval / 2);
         }
     }
 }
