@@ -41,11 +41,8 @@ root_args=()
 local_cli=$(command -v "$cli" || true)
 [ -n "$local_cli" ] || { echo "farm-parallel.sh: $cli is not on this machine's PATH; give --cli PATH" >&2; exit 2; }
 
-# The entries not done are the ones the report lists, under "failed" or "missing".
-report_status=0
-report=$("$local_cli" --report "$manifest" "${root_args[@]}") || report_status=$?
-[ "$report_status" -le 1 ] || { echo "farm-parallel.sh: vantrel-cli --report failed" >&2; exit "$report_status"; }
-mapfile -t pending < <(awk '/^  [0-9]+ /{print $1}' <<<"$report" | sort -n -u)
+source "$(dirname "${BASH_SOURCE[0]}")/farm-common.sh"
+pending_entries farm-parallel.sh "$local_cli" "$manifest" "${root_args[@]}"
 if [ ${#pending[@]} -eq 0 ]; then
   echo "every entry of $manifest is done"
   exit 0

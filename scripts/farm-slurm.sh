@@ -53,11 +53,8 @@ if queued=$(squeue -h -o %i -n "$name" 2>/dev/null) && [ -n "$queued" ]; then
   exit 1
 fi
 
-# The entries not done are the ones the report lists, under "failed" or "missing".
-report_status=0
-report=$("$cli" --report "$manifest" "${root_args[@]}") || report_status=$?
-[ "$report_status" -le 1 ] || { echo "farm-slurm.sh: vantrel-cli --report failed" >&2; exit "$report_status"; }
-mapfile -t pending < <(awk '/^  [0-9]+ /{print $1}' <<<"$report" | sort -n -u)
+source "$(dirname "${BASH_SOURCE[0]}")/farm-common.sh"
+pending_entries farm-slurm.sh "$cli" "$manifest" "${root_args[@]}"
 if [ ${#pending[@]} -eq 0 ]; then
   echo "every entry of $manifest is done"
   exit 0

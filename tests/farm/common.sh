@@ -72,3 +72,13 @@ for _, step in sorted(events, key=lambda e: (e[0], e[1])):
 print(peak)
 PY
 }
+
+# plan_eight_sources CLI SITE MANIFEST: the eight fixtures under SITE/in, planned into MANIFEST
+# with format 515 and SITE as the root.
+plan_eight_sources() {
+  local cli=$1 site=$2 manifest=$3
+  farm_sources "$site"
+  "$cli" --plan "$manifest" --root "$site" --out "$site/out" --format 515 "$site/in" >/dev/null ||
+    fail "planning"
+  [ "$(farm_entries "$manifest" | wc -l)" -eq 8 ] || fail "the plan has not eight entries"
+}

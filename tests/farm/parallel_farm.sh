@@ -82,10 +82,7 @@ cli=$build/bin/vantrel-cli
 farm=$source_dir/scripts/farm-parallel.sh
 site=$work/site
 manifest=$site/clips.jsonl
-farm_sources "$site"
-"$cli" --plan "$manifest" --root "$site" --out "$site/out" --format 515 "$site/in" >/dev/null ||
-  fail "planning"
-[ "$(farm_entries "$manifest" | wc -l)" -eq 8 ] || fail "the plan has not eight entries"
+plan_eight_sources "$cli" "$site" "$manifest"
 
 # First run, with one source away: seven tasks are done, one fails, the report says so.
 missing_source=$site/in/cards/b/multi.mkv
