@@ -4,8 +4,6 @@
 #include "app/SleepLock.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -68,22 +66,29 @@ bool TDesktopWorld::OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-bool TDesktopWorld::PowerOff(QString& whyNot)
+void TDesktopWorld::PowerOff(Refused refused)
 {
-    const std::unique_ptr<QDBusInterface> manager = LogindManager(QDBusConnection::systemBus(), whyNot);
-    if (!manager)
-        return false;
-    const QDBusReply<void> reply = manager->call(QStringLiteral("PowerOff"), false);
-    if (!reply.isValid()) {
-        whyNot = reply.error().message();
-        return false;
+    QString whyNot;
+    std::unique_ptr<QDBusPendingCallWatcher> call =
+        CallLogind(QDBusConnection::systemBus(), QStringLiteral("PowerOff"), {false}, whyNot);
+    if (!call) {
+        refused(whyNot);
+        return;
     }
-    return true;
+    // The call owns itself until logind answers or the time runs out.
+    QDBusPendingCallWatcher* pending = call.release();
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, pending,
+                     [refused = std::move(refused)](QDBusPendingCallWatcher* answered) {
+                         const QString whyNot = LogindRefusal(*answered);
+                         if (!whyNot.isEmpty())
+                             refused(whyNot);
+                         answered->deleteLater();
+                     });
 }
 
-std::unique_ptr<TSleepLock> TDesktopWorld::KeepAwake(const QString& why, QString& whyNot)
+std::unique_ptr<TSleepLock> TDesktopWorld::KeepAwake(const QString& why, Refused refused)
 {
-    return TSleepLock::Take(QDBusConnection::systemBus(), why, whyNot);
+    return TSleepLock::Request(QDBusConnection::systemBus(), why, std::move(refused));
 }
 
 qint64 TDesktopWorld::MonotonicMs()

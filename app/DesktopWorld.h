@@ -20,9 +20,9 @@ public:
     bool OpenUrl(const QUrl& url) override;
     // org.freedesktop.login1.Manager.PowerOff(false) on the system bus: no interactive
     // authorisation, so a user without the right is refused at once instead of being asked.
-    bool PowerOff(QString& whyNot) override;
+    void PowerOff(Refused refused) override;
     // A systemd-logind inhibitor lock on the system bus.
-    std::unique_ptr<TSleepLock> KeepAwake(const QString& why, QString& whyNot) override;
+    std::unique_ptr<TSleepLock> KeepAwake(const QString& why, Refused refused) override;
     qint64 MonotonicMs() override;
 
 private:

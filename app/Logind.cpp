@@ -1,8 +1,12 @@
 #include "app/Logind.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+
 namespace vantrel {
 
-std::unique_ptr<QDBusInterface> LogindManager(const QDBusConnection& bus, QString& whyNot)
+std::unique_ptr<QDBusPendingCallWatcher> CallLogind(const QDBusConnection& bus, const QString& method,
+                                                    const QVariantList& arguments, QString& whyNot)
 {
     if (!bus.isConnected()) {
         whyNot = bus.lastError().message();
@@ -10,11 +14,20 @@ std::unique_ptr<QDBusInterface> LogindManager(const QDBusConnection& bus, QStrin
             whyNot = QStringLiteral("no system bus");
         return nullptr;
     }
-    auto manager = std::make_unique<QDBusInterface>(QStringLiteral("org.freedesktop.login1"),
-                                                    QStringLiteral("/org/freedesktop/login1"),
-                                                    QStringLiteral("org.freedesktop.login1.Manager"), bus);
-    manager->setTimeout(5000);
-    return manager;
+    // A plain method call: QDBusInterface would first introspect the service with a blocking call.
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
+                                                       QStringLiteral("/org/freedesktop/login1"),
+                                                       QStringLiteral("org.freedesktop.login1.Manager"), method);
+    call.setArguments(arguments);
+    return std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(call, kLogindTimeoutMs));
+}
+
+QString LogindRefusal(const QDBusPendingCall& call)
+{
+    if (!call.isError())
+        return {};
+    const QString message = call.error().message();
+    return message.isEmpty() ? call.error().name() : message;
 }
 
 }  // namespace vantrel

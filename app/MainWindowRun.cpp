@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -231,11 +232,12 @@ void TForm1::FinishCompletedJob(int taskIndex, int row)
 
 void TForm1::KeepAwakeDuringRun()
 {
-    QString whyNot;
-    m_sleepLock = m_world.KeepAwake(UiText("Vantrel 正在转换 %1 个文件").arg(m_taskRows.size()), whyNot);
-    // The run goes on without the lock.
-    if (!m_sleepLock)
-        m_log.Append(UiText("***无法阻止系统休眠: ") + whyNot);
+    // The run goes on without the lock. The answer comes later: the window never waits for it.
+    m_sleepLock = m_world.KeepAwake(UiText("Vantrel 正在转换 %1 个文件").arg(m_taskRows.size()),
+                                    [window = QPointer<TForm1>(this)](const QString& whyNot) {
+                                        if (window)
+                                            window->m_log.Append(UiText("***无法阻止系统休眠: ") + whyNot);
+                                    });
 }
 
 void TForm1::ShowEstimates()
@@ -287,12 +289,12 @@ void TForm1::OnAllDone()
 void TForm1::RunAfterAllAction()
 {
     switch (m_afterAllCombo->currentIndex()) {
-    case kPowerOff: {
-        QString whyNot;
-        if (!m_world.PowerOff(whyNot))
-            LogBlock(UiText("***关机请求被拒绝: ") + whyNot);
+    case kPowerOff:
+        m_world.PowerOff([window = QPointer<TForm1>(this)](const QString& whyNot) {
+            if (window)
+                window->LogBlock(UiText("***关机请求被拒绝: ") + whyNot);
+        });
         break;
-    }
     case kOpenFolder:
         OpenOutputFolder();
         break;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -46,12 +47,17 @@ public:
     // application. False when nothing could open it.
     virtual bool OpenUrl(const QUrl& url) = 0;
 
-    // Asks the system to power the computer off now. False, with the reason, when refused.
-    virtual bool PowerOff(QString& whyNot) = 0;
+    // Called with the reason when the system refuses a request or does not answer in time.
+    using Refused = std::function<void(const QString& whyNot)>;
 
-    // Keeps the computer from sleeping for as long as the returned lock lives; null, with the
-    // reason, when the system offers no such lock.
-    virtual std::unique_ptr<TSleepLock> KeepAwake(const QString& why, QString& whyNot) = 0;
+    // Asks the system to power the computer off now and returns without waiting for it;
+    // `refused` may be called at once or later from the event loop.
+    virtual void PowerOff(Refused refused) = 0;
+
+    // Keeps the computer from sleeping for as long as the returned lock lives. Asks without
+    // waiting: `refused` is called at once (and the result is null) when the system offers no
+    // such lock, or later from the event loop when it refuses or does not answer.
+    virtual std::unique_ptr<TSleepLock> KeepAwake(const QString& why, Refused refused) = 0;
 
     // Milliseconds on a clock that never goes back.
     virtual qint64 MonotonicMs() = 0;

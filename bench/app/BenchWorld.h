@@ -26,14 +26,10 @@ public:
     QStringList OpenFiles(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool OpenUrl(const QUrl&) override { return true; }
-    bool PowerOff(QString& whyNot) override
+    void PowerOff(Refused refused) override { refused(QStringLiteral("not in a benchmark")); }
+    std::unique_ptr<TSleepLock> KeepAwake(const QString&, Refused refused) override
     {
-        whyNot = QStringLiteral("not in a benchmark");
-        return false;
-    }
-    std::unique_ptr<TSleepLock> KeepAwake(const QString&, QString& whyNot) override
-    {
-        whyNot = QStringLiteral("not in a benchmark");
+        refused(QStringLiteral("not in a benchmark"));
         return nullptr;
     }
     qint64 MonotonicMs() override { return m_clock.elapsed(); }

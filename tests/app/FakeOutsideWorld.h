@@ -69,21 +69,21 @@ public:
         OpenedUrls.append(url);
         return true;
     }
-    bool PowerOff(QString& whyNot) override
+    void PowerOff(Refused refused) override
     {
         ++PowerOffRequests;
         if (!PowerOffSucceeds)
-            whyNot = QStringLiteral("refused by the test");
-        return PowerOffSucceeds;
+            refused(QStringLiteral("refused by the test"));
     }
-    std::unique_ptr<TSleepLock> KeepAwake(const QString& why, QString& whyNot) override
+    std::unique_ptr<TSleepLock> KeepAwake(const QString& why, Refused refused) override
     {
         if (SleepBusAddress.isEmpty()) {
-            whyNot = QStringLiteral("no logind in this test");
+            refused(QStringLiteral("no logind in this test"));
             return nullptr;
         }
         // One connection per bus: the name picks the connection.
-        return TSleepLock::Take(QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress), why, whyNot);
+        return TSleepLock::Request(QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress), why,
+                                   std::move(refused));
     }
     qint64 MonotonicMs() override
     {

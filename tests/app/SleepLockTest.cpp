@@ -7,6 +7,11 @@
 #include <QDBusReply>
 #include <QProcess>
 
+#include <signal.h>
+
+#include <functional>
+#include <memory>
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -76,7 +81,8 @@ private slots:
         QCOMPARE(Held(), QStringList());
         Convert(app);
         QVERIFY(WaitConverting(app, 0));
-        QCOMPARE(Held(), QStringList{kOneFileLock});
+        // Asked without waiting: the lock is there once logind has answered.
+        QTRY_COMPARE(Held(), QStringList{kOneFileLock});
 
         if (end == QStringLiteral("stop")) {
             app.World.QuestionAnswers.enqueue(true);
@@ -119,6 +125,42 @@ private slots:
         for (const QString& line : app.Main().ActivityLog().Lines())
             lines += line.startsWith(QStringLiteral("***无法阻止系统休眠: "));
         QCOMPARE(lines, 1);
+    }
+
+    // logind stops answering (SIGSTOP) before 转换 is pressed: the window still answers at once,
+    // the run converts, and the lock that never came is one line in the log.
+    void aLogindThatHangsDoesNotHoldTheWindow()
+    {
+        const qint64 logind = m_logind.processId();
+        QCOMPARE(::kill(logind, SIGSTOP), 0);
+        const std::unique_ptr<void, std::function<void(void*)>> goOn(
+            this, [logind](void*) { ::kill(logind, SIGCONT); });
+        TAppFixture app;
+        app.World.SleepBusAddress = m_bus->Address;
+        SetAfterAll(app);
+        AddOne(app, Fixture("clip45.mts"), 501);
+
+        QElapsedTimer pressed;
+        pressed.start();
+        Convert(app);
+        const qint64 pressMs = pressed.elapsed();
+        // The next event the window gets is answered without waiting for the bus.
+        QElapsedTimer queued;
+        queued.start();
+        qint64 answeredMs = -1;
+        QTimer::singleShot(0, &app.Main(), [&] { answeredMs = queued.elapsed(); });
+        QTRY_VERIFY(answeredMs >= 0);
+        qInfo("转换 returned after %lld ms, the next event was answered after %lld ms", pressMs, answeredMs);
+        // A call that waited for logind would take its whole timeout (5 s) or more.
+        QVERIFY2(pressMs < 2000, qPrintable(QString::number(pressMs)));
+        QVERIFY2(answeredMs < 1000, qPrintable(QString::number(answeredMs)));
+
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), JobStatus::Done);
+        int lines = 0;
+        for (const QString& line : app.Main().ActivityLog().Lines())
+            lines += line.startsWith(QStringLiteral("***无法阻止系统休眠: "));
+        QVERIFY(lines <= 1);
     }
 
 private:
