@@ -28,6 +28,14 @@ QString ChannelsCaption(const std::string& text)
     return counted.hasMatch() ? UiText("%1声道").arg(counted.captured(1)) : UiText(source);
 }
 
+// "无", or how far the pictures are turned clockwise for display and whether they are mirrored.
+QString TurnCaption(const TDisplayTurn& turn)
+{
+    if (!turn.Any())
+        return UiText("无");
+    return (turn.mirrored ? UiText("顺时针%1°，左右镜像") : UiText("顺时针%1°")).arg(turn.degrees);
+}
+
 }  // namespace
 
 TForm9::TForm9(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
@@ -43,8 +51,9 @@ TForm9::TForm9(TOutsideWorld& world, TAppPlaces places, QWidget* parent)
                                 &m_fileSize, &m_bitRate}));
     layout->addWidget(AddGroup(UiText("视频格式信息"),
                                {UI_TEXT("视频比特率："), UI_TEXT("视频分辨率："), UI_TEXT("视频帧率："),
-                                UI_TEXT("视频流信息：")},
-                               {&m_videoBitRate, &m_videoSize, &m_videoFrameRate, &m_videoDescription}));
+                                UI_TEXT("视频旋转："), UI_TEXT("视频流信息：")},
+                               {&m_videoBitRate, &m_videoSize, &m_videoFrameRate, &m_videoTurn,
+                                &m_videoDescription}));
     layout->addWidget(AddGroup(UiText("音频格式信息"),
                                {UI_TEXT("音频比特率："), UI_TEXT("音频采样率："), UI_TEXT("音频声道："),
                                 UI_TEXT("音频流信息：")},
@@ -119,6 +128,7 @@ void TForm9::ShowTexts()
     m_videoBitRate->setText(Text(m_texts.VideoBitRate));
     m_videoSize->setText(Text(m_texts.VideoSize));
     m_videoFrameRate->setText(Text(m_texts.VideoFrameRate));
+    m_videoTurn->setText(TurnCaption(m_texts.VideoTurn));
     m_videoDescription->setText(UiText(m_texts.VideoDescription));
     m_audioBitRate->setText(Text(m_texts.AudioBitRate));
     m_audioSampleRate->setText(Text(m_texts.AudioSampleRate));

@@ -50,6 +50,7 @@ private:
     QLabel* m_videoBitRate = nullptr;
     QLabel* m_videoSize = nullptr;
     QLabel* m_videoFrameRate = nullptr;
+    QLabel* m_videoTurn = nullptr;
     QLabel* m_videoDescription = nullptr;
     QLabel* m_audioBitRate = nullptr;
     QLabel* m_audioSampleRate = nullptr;

@@ -139,6 +139,7 @@ TMediaInfoTexts CutMediaInfoTexts(const TProbeResults& results)
     texts.VideoSize = std::to_string(video.Width) + "*" + std::to_string(video.Height);
     texts.VideoFrameRate = FrameRateText(video.FrameRateNum, video.FrameRateDen);
     texts.VideoDescription = StreamDescription(lines, "Video:");
+    texts.VideoTurn = video.Turn;
 
     const TAudioStreamInfo& audio = results.Audio;
     texts.AudioBitRate = KbpsText(audio.BitRate);

@@ -22,6 +22,7 @@ struct TMediaInfoTexts {
     std::string VideoSize;       // "1920*1080"
     std::string VideoFrameRate;  // "25.00"
     std::string VideoDescription;  // "Video: ...", or "无"
+    TDisplayTurn VideoTurn;      // how the pictures are turned for display
     // "音频格式信息"
     std::string AudioBitRate;
     std::string AudioSampleRate;

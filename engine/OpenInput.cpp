@@ -2,6 +2,7 @@
 #include "engine/FFmpeg.h"
 
 #include "base/FileIdentity.h"
+#include "media/DisplayTurn.h"
 #include "media/FFUtils.h"
 #include "media/FFmpegLoader.h"
 #include "media/UnicodeProtocol.h"
@@ -231,6 +232,11 @@ void TCustomFFmpeg::TakeVideoDefaults(const AVStream& stream, AVCodecContext& de
                              : static_cast<double>(decoder.width) / decoder.height;
     else if (aspect == 0)
         aspect = 4.0 / 3.0;
+    // Outputs take the size and shape of the pictures as the file shows them.
+    if (DisplayTurnOf(stream).SwapsSides() && aspect != 0) {
+        std::swap(m_opt.frameWidth, m_opt.frameHeight);
+        aspect = 1 / aspect;
+    }
     m_opt.frameAspectRatio = static_cast<float>(aspect);
     if (decoder.pix_fmt == AV_PIX_FMT_NONE)
         decoder.pix_fmt = AV_PIX_FMT_YUV420P;

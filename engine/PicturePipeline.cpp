@@ -8,9 +8,13 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
+
+#include <cmath>
+#include <string_view>
 
 namespace vantrel {
 namespace {
@@ -65,7 +69,84 @@ struct AVFilterInOutDeleter {
 };
 using AVFilterInOutPtr = std::unique_ptr<AVFilterInOut, AVFilterInOutDeleter>;
 
+// Links the filters of `description` between `last` and `sink`; the library's result.
+int LinkChain(AVFilterGraph* graph, AVFilterContext* last, AVFilterContext* sink, const std::string& description)
+{
+    AVFilterInOutPtr outputs(avfilter_inout_alloc());
+    AVFilterInOutPtr inputs(avfilter_inout_alloc());
+    if (!outputs || !inputs)
+        return AVERROR(ENOMEM);
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = last;
+    outputs->pad_idx = 0;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = sink;
+    inputs->pad_idx = 0;
+    // The parser takes both lists and gives back what it left unlinked.
+    AVFilterInOut* parserInputs = inputs.release();
+    AVFilterInOut* parserOutputs = outputs.release();
+    const int result = avfilter_graph_parse_ptr(graph, description.c_str(), &parserInputs, &parserOutputs, nullptr);
+    inputs.reset(parserInputs);
+    outputs.reset(parserOutputs);
+    return result;
+}
+
+// The planes of `picture` from the point (x, y) on.
+void PlanesAt(uint8_t* const data[], const int linesize[], AVPixelFormat format, int x, int y, uint8_t* planes[4])
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    for (int p = 0; p < 4; ++p) {
+        planes[p] = nullptr;
+        if (!data[p])
+            break;
+        const bool chroma = p == 1 || p == 2;
+        const int shiftX = chroma ? descriptor->log2_chroma_w : 0;
+        const int shiftY = chroma ? descriptor->log2_chroma_h : 0;
+        const int bytesPerPixel = descriptor->comp[0].step > 0 && !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR)
+                                      ? descriptor->comp[0].step
+                                      : 1;
+        planes[p] = data[p] + (y >> shiftY) * linesize[p] + (x >> shiftX) * bytesPerPixel;
+    }
+}
+
+// Black over the whole picture, in the range its format stands for.
+void FillBlack(AVFrame& picture)
+{
+    const auto format = static_cast<AVPixelFormat>(picture.format);
+    const char* name = av_get_pix_fmt_name(format);
+    const bool fullRange = name && std::string_view(name).starts_with("yuvj");
+    ptrdiff_t linesizes[4] = {};
+    for (int p = 0; p < 4; ++p)
+        linesizes[p] = picture.linesize[p];
+    av_image_fill_black(picture.data, linesizes, format, fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG,
+                        picture.width, picture.height);
+}
+
+double DisplayAspect(AVRational sampleAspect, int width, int height)
+{
+    const double sample = sampleAspect.num > 0 && sampleAspect.den > 0 ? av_q2d(sampleAspect) : 1.0;
+    return height > 0 ? sample * width / height : 0;
+}
+
 }  // namespace
+
+TPicturePlace PlaceInFrame(double pictureAspect, double frameAspect, int width, int height)
+{
+    const TPicturePlace whole{0, 0, width, height};
+    if (pictureAspect <= 0 || frameAspect <= 0 || (pictureAspect < 1) == (frameAspect < 1) ||
+        pictureAspect == 1 || frameAspect == 1)
+        return whole;
+    TPicturePlace place = whole;
+    if (pictureAspect < frameAspect)
+        place.width = static_cast<int>(std::lround(width * pictureAspect / frameAspect)) & ~1;
+    else
+        place.height = static_cast<int>(std::lround(height * frameAspect / pictureAspect)) & ~1;
+    if (place.width < 2 || place.height < 2)
+        return whole;
+    place.x = (width - place.width) / 2 & ~1;
+    place.y = (height - place.height) / 2 & ~1;
+    return place;
+}
 
 TPictureShape TPictureShape::Of(const AVCodecContext& decoder)
 {
@@ -77,46 +158,52 @@ TPictureShape TPictureShape::Of(const AVFrame& picture)
     return {picture.width, picture.height, picture.format, picture.sample_aspect_ratio};
 }
 
-void TDeinterlacer::SetUp(const AVFrame& picture)
+TPictureShape TPictureShape::Turned(const TDisplayTurn& turn) const
 {
-    VideoFilterGraph& filters = m_filters;
-    // The classic (-1 4 2 4 -1) field filter works on one picture at a time, so every
-    // picture comes out at once; kernel deinterlacing is the fall-back.
-    const bool havePostProcessing = avfilter_get_by_name("pp") != nullptr;
-    if (!CreateEnds(filters, TPictureShape::Of(picture), AV_PIX_FMT_NONE) ||
-        !Append(filters.graph.get(), filters.source, havePostProcessing ? "pp" : "kerndeint", "deinterlace",
-                havePostProcessing ? "fd" : "") ||
-        avfilter_link(filters.graph->filters[filters.graph->nb_filters - 1], 0, filters.sink, 0) < 0 ||
-        avfilter_graph_config(filters.graph.get(), nullptr) < 0) {
-        filters = {};
+    if (!turn.SwapsSides())
+        return *this;
+    return {height, width, format, {sampleAspect.den, sampleAspect.num}};
+}
+
+void TPictureStep::SetUp(const AVFrame& picture)
+{
+    if (!CreateEnds(m_filters, TPictureShape::Of(picture), AV_PIX_FMT_NONE) ||
+        LinkChain(m_filters.graph.get(), m_filters.source, m_filters.sink, m_chain) < 0 ||
+        avfilter_graph_config(m_filters.graph.get(), nullptr) < 0) {
+        m_filters = {};
     }
 }
 
-bool TDeinterlacer::Run(AVFramePtr& picture)
+bool TPictureStep::Run(AVFramePtr& picture)
 {
     if (!m_filters.graph || !m_filters.MadeFor(*picture))
         SetUp(*picture);
-    AVFramePtr deinterlaced = MakeFrame();
+    AVFramePtr result = MakeFrame();
     if (!m_filters.graph ||
         av_buffersrc_add_frame_flags(m_filters.source, picture.get(), AV_BUFFERSRC_FLAG_KEEP_REF) < 0 ||
-        av_buffersink_get_frame(m_filters.sink, deinterlaced.get()) < 0)
+        av_buffersink_get_frame(m_filters.sink, result.get()) < 0)
         return false;
-    picture = std::move(deinterlaced);
+    picture = std::move(result);
     return true;
 }
 
-bool TPicturePipeline::Init(const AVCodecContext& decoder, AVCodecContext* encoder, const TOptionState& options,
+bool TPicturePipeline::Init(const TPictureShape& input, AVCodecContext* encoder, const TOptionState& options,
                             int scalerFlags, bool usingFilters, TJobLog log)
 {
     m_encoder = encoder;
     m_opt = &options;
     m_scalerFlags = scalerFlags;
     m_log = log;
-    const int croppedWidth = decoder.width - options.frameLeftBand - options.frameRightBand;
-    const int croppedHeight = decoder.height - options.frameTopBand - options.frameBottomBand;
+    const auto inputFormat = static_cast<AVPixelFormat>(input.format);
+    const int croppedWidth = input.width - options.frameLeftBand - options.frameRightBand;
+    const int croppedHeight = input.height - options.frameTopBand - options.frameBottomBand;
+    m_place = PlaceInFrame(DisplayAspect(input.sampleAspect, croppedWidth, croppedHeight),
+                           DisplayAspect(encoder->sample_aspect_ratio, encoder->width, encoder->height),
+                           encoder->width, encoder->height);
     m_crop = options.frameTopBand || options.frameBottomBand || options.frameLeftBand || options.frameRightBand;
+    const bool wholeFrame = m_place == TPicturePlace{0, 0, encoder->width, encoder->height};
     m_resample = !(croppedWidth == encoder->width && croppedHeight == encoder->height &&
-                   decoder.pix_fmt == encoder->pix_fmt);
+                   inputFormat == encoder->pix_fmt && wholeFrame);
     if (m_crop) {
         m_topBand = m_initialTopBand = options.frameTopBand;
         m_bottomBand = m_initialBottomBand = options.frameBottomBand;
@@ -130,17 +217,19 @@ bool TPicturePipeline::Init(const AVCodecContext& decoder, AVCodecContext* encod
         m_scaledPicture->height = encoder->height;
         if (encoder->width <= 0 || encoder->height <= 0 || av_frame_get_buffer(m_scaledPicture.get(), 0) < 0)
             throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-        m_scaler.reset(sws_getContext(croppedWidth, croppedHeight, decoder.pix_fmt, encoder->width, encoder->height,
+        if (!wholeFrame)
+            FillBlack(*m_scaledPicture);
+        m_scaler.reset(sws_getContext(croppedWidth, croppedHeight, inputFormat, m_place.width, m_place.height,
                                       encoder->pix_fmt, scalerFlags, nullptr, nullptr, nullptr));
         if (!m_scaler)
             throw FFmpegException("Cannot get resampling context");
-        m_initialInputWidth = decoder.width;
-        m_initialInputHeight = decoder.height;
+        m_initialInputWidth = input.width;
+        m_initialInputHeight = input.height;
     }
     m_resampleWidth = croppedWidth;
     m_resampleHeight = croppedHeight;
-    m_resamplePixFmt = decoder.pix_fmt;
-    return !usingFilters || ConfigureFilters(TPictureShape::Of(decoder), nullptr);
+    m_resamplePixFmt = inputFormat;
+    return !usingFilters || ConfigureFilters(input, nullptr);
 }
 
 bool TPicturePipeline::ConfigureFilters(const TPictureShape& input, const AVFrame* picture)
@@ -161,12 +250,8 @@ bool TPicturePipeline::ConfigureFilters(const TPictureShape& input, const AVFram
         if (!last)
             return false;
     }
-    if (encoder->width != croppedWidth || encoder->height != croppedHeight) {
-        last = Append(graph, last, "scale", "scale",
-                      Format("%d:%d:sws_flags=%d", encoder->width, encoder->height, m_scalerFlags));
-        if (!last)
-            return false;
-    }
+    if (!AppendScaling(last, croppedWidth, croppedHeight))
+        return false;
     const std::string scalerOptions = Format("flags=0x%X", m_scalerFlags);
     av_opt_set(graph, "scale_sws_opts", scalerOptions.c_str(), 0);
     if (!LinkUserFilters(last) || avfilter_graph_config(graph, nullptr) < 0)
@@ -179,29 +264,31 @@ bool TPicturePipeline::ConfigureFilters(const TPictureShape& input, const AVFram
     return true;
 }
 
+bool TPicturePipeline::AppendScaling(AVFilterContext*& last, int inputWidth, int inputHeight)
+{
+    AVFilterGraph* graph = m_filters.graph.get();
+    const int width = m_encoder->width, height = m_encoder->height;
+    if (m_place.width != inputWidth || m_place.height != inputHeight) {
+        last = Append(graph, last, "scale", "scale",
+                      Format("%d:%d:sws_flags=%d", m_place.width, m_place.height, m_scalerFlags));
+        if (!last)
+            return false;
+    }
+    if (m_place.width != width || m_place.height != height) {
+        last = Append(graph, last, "pad", "pad",
+                      Format("%d:%d:%d:%d:black", width, height, m_place.x, m_place.y));
+        if (!last)
+            return false;
+    }
+    return true;
+}
+
 bool TPicturePipeline::LinkUserFilters(AVFilterContext* last)
 {
     const std::string& description = m_opt->videoFilters;
     if (description.empty())
         return avfilter_link(last, 0, m_filters.sink, 0) >= 0;
-    AVFilterInOutPtr outputs(avfilter_inout_alloc());
-    AVFilterInOutPtr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs)
-        return false;
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = last;
-    outputs->pad_idx = 0;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = m_filters.sink;
-    inputs->pad_idx = 0;
-    // The parser takes both lists and gives back what it left unlinked.
-    AVFilterInOut* parserInputs = inputs.release();
-    AVFilterInOut* parserOutputs = outputs.release();
-    const int result = avfilter_graph_parse_ptr(m_filters.graph.get(), description.c_str(), &parserInputs,
-                                                &parserOutputs, nullptr);
-    inputs.reset(parserInputs);
-    outputs.reset(parserOutputs);
-    if (result < 0) {
+    if (const int result = LinkChain(m_filters.graph.get(), last, m_filters.sink, description); result < 0) {
         m_filterError = ErrorText(description, result);
         return false;
     }
@@ -247,7 +334,7 @@ void TPicturePipeline::FollowInputChange(const AVFrame& picture, int sourceFile,
     m_resampleHeight = inputHeight - m_topBand - m_bottomBand;
     m_resampleWidth = inputWidth - m_leftBand - m_rightBand;
     m_resamplePixFmt = inputFormat;
-    m_scaler.reset(sws_getContext(m_resampleWidth, m_resampleHeight, inputFormat, m_encoder->width, m_encoder->height,
+    m_scaler.reset(sws_getContext(m_resampleWidth, m_resampleHeight, inputFormat, m_place.width, m_place.height,
                                   m_encoder->pix_fmt, m_scalerFlags, nullptr, nullptr, nullptr));
     if (!m_scaler)
         throw FFmpegException("Cannot get resampling context");
@@ -262,23 +349,15 @@ AVFrame* TPicturePipeline::Scale(AVFrame* picture, int sourceFile, int sourceStr
     if (!m_resample)
         return picture;
 
-    // Cropping is a matter of plane pointers.
-    const uint8_t* planes[4] = {};
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(inputFormat);
-    for (int p = 0; p < 4 && picture->data[p]; ++p) {
-        const bool chroma = p == 1 || p == 2;
-        const int shiftX = chroma ? descriptor->log2_chroma_w : 0;
-        const int shiftY = chroma ? descriptor->log2_chroma_h : 0;
-        const int bytesPerPixel = descriptor->comp[0].step > 0 && !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR)
-                                      ? descriptor->comp[0].step
-                                      : 1;
-        planes[p] = picture->data[p] + (m_topBand >> shiftY) * picture->linesize[p] +
-                    (m_leftBand >> shiftX) * bytesPerPixel;
-    }
+    // Cropping and placing are a matter of plane pointers.
+    uint8_t* planes[4];
+    PlanesAt(picture->data, picture->linesize, inputFormat, m_leftBand, m_topBand, planes);
     if (av_frame_make_writable(m_scaledPicture.get()) < 0)
         throw FFmpegException("Cannot allocate temp picture, check pix fmt");
-    sws_scale(m_scaler.get(), planes, picture->linesize, 0, m_resampleHeight, m_scaledPicture->data,
-              m_scaledPicture->linesize);
+    uint8_t* placed[4];
+    PlanesAt(m_scaledPicture->data, m_scaledPicture->linesize, static_cast<AVPixelFormat>(m_scaledPicture->format),
+             m_place.x, m_place.y, placed);
+    sws_scale(m_scaler.get(), planes, picture->linesize, 0, m_resampleHeight, placed, m_scaledPicture->linesize);
     av_frame_copy_props(m_scaledPicture.get(), picture);
     return m_scaledPicture.get();
 }

@@ -56,6 +56,8 @@ struct TInputStream {
     int64_t lastDts = AV_NOPTS_VALUE;     // of the last accepted packet, microseconds
     int64_t pace = 0;                     // usual step between packets, microseconds
     TDeinterlacer deinterlacer;           // when pictures are deinterlaced
+    TDisplayTurn displayTurn;             // how the file shows the pictures
+    TPictureStep turn;                    // shows them so, before hooks and pipelines see them
 };
 
 struct TOutputStream {

@@ -32,6 +32,18 @@ std::string EncoderOpenFailure(const TOutputStream& ost, const std::string& reas
            " (" + reason + ")";
 }
 
+// A copied stream keeps what the container says about it (a display turn, for one).
+void CopySideData(const AVStream& from, AVStream& to)
+{
+    for (int n = 0; n < from.nb_side_data; ++n) {
+        const AVPacketSideData& data = from.side_data[n];
+        uint8_t* copy = av_stream_new_side_data(&to, data.type, data.size);
+        if (!copy)
+            throw FFmpegException("av_mallocz fail");
+        std::memcpy(copy, data.data, data.size);
+    }
+}
+
 }  // namespace
 
 void TCustomFFmpeg::BuildTables(TranscodeRun& run)
@@ -49,6 +61,10 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
             ist.index = s;
             ist.st = input.context->streams[s];
             ist.decoder.Bind(input.streams[s].decoder.get(), input.streams[s].forcedDecoder);
+            if (ist.st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                ist.displayTurn = DisplayTurnOf(*ist.st);
+                ist.turn.Use(ist.displayTurn.FilterChain());
+            }
             if (m_opt.rateEmu)
                 ist.start = Now();
             run.ists.push_back(std::move(ist));
@@ -194,6 +210,7 @@ void TCustomFFmpeg::SetStreamCopyParameters(TranscodeRun& run, TOutputStream& os
     }
     out->codec_tag = tag;
     ost.st->time_base = ist.st->time_base;
+    CopySideData(*ist.st, *ost.st);
 
     switch (in->codec_type) {
     case AVMEDIA_TYPE_VIDEO:
@@ -236,7 +253,8 @@ void TCustomFFmpeg::SetEncodingParameters(TranscodeRun& run, TOutputStream& ost,
             throw FFmpegException("Video pixel format is unknown, stream cannot be encoded");
         if (m_usingFilters)
             m_lastError.clear();
-        if (!ost.picture.Init(*decoder, encoder, m_opt, ScalerFlags(), m_usingFilters, TJobLog(this))) {
+        const TPictureShape shown = TPictureShape::Of(*decoder).Turned(ist.displayTurn);
+        if (!ost.picture.Init(shown, encoder, m_opt, ScalerFlags(), m_usingFilters, TJobLog(this))) {
             m_lastError = ost.picture.FilterError();
             throw FFmpegException(m_lastError.empty() ? std::string("Error opening filters!")
                                                       : "Error opening filters: " + m_lastError);

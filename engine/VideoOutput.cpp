@@ -17,6 +17,10 @@ void TCustomFFmpeg::PreprocessPicture(TInputStream& ist, AVFramePtr& picture)
     ++m_frameCounter;
     if (m_opt.doDeinterlace && !ist.deinterlacer.Run(picture))
         Log(llError, "Deinterlacing failed.");
+    // Pictures are turned as they are shown, so that hooks, sizes and aspects apply to them upright.
+    if (ist.turn.Active() && !ist.turn.Run(picture))
+        throw FFmpegException(Format("Cannot turn the pictures of input stream #%d.%d as the file shows them",
+                                     ist.fileIndex, ist.index));
     if (!OnCustomHook && m_frameHooks.Empty())
         return;
     // Hooks draw into the picture: give them one of their own.

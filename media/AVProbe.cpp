@@ -314,6 +314,7 @@ void TCustomAVProbe::GetVideoStreamInfo(int index, TVideoStreamInfo& info)
     info.PixelFormat = codec->format;
     info.FrameRateNum = stream->r_frame_rate.num;
     info.FrameRateDen = stream->r_frame_rate.den;
+    info.Turn = DisplayTurnOf(*stream);
 }
 
 void TCustomAVProbe::AppendHeaderLines(std::vector<std::string>& lines)

@@ -6,6 +6,7 @@
 // reported through the logger and LastErrorText, and the result keeps its initial values.
 #pragma once
 
+#include "media/DisplayTurn.h"
 #include "media/FFBaseComponent.h"
 
 extern "C" {
@@ -54,6 +55,7 @@ struct TVideoStreamInfo : TStreamInfoCommon {
     int PixelFormat = -1;              // an AVPixelFormat
     int FrameRateNum = -1;             // the stream's real base frame rate
     int FrameRateDen = -1;
+    TDisplayTurn Turn;                 // how the pictures are turned for display
 };
 
 class TCustomAVProbe : public TFFBaseComponent {

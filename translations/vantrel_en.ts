@@ -139,6 +139,18 @@
         <source></source>
         <translation>Frame rate:</translation>
     </message>
+    <message id="视频旋转：">
+        <source></source>
+        <translation>Rotation:</translation>
+    </message>
+    <message id="顺时针%1°">
+        <source></source>
+        <translation>%1° clockwise</translation>
+    </message>
+    <message id="顺时针%1°，左右镜像">
+        <source></source>
+        <translation>%1° clockwise, mirrored</translation>
+    </message>
     <message id="视频流信息：">
         <source></source>
         <translation>Video stream:</translation>

@@ -91,7 +91,7 @@ private slots:
             groups << group->title();
         QCOMPARE(groups, QStringList({"文件格式信息", "视频格式信息", "音频格式信息"}));
         for (const char* caption : {"文件名：", "文件格式：", "文件格式全名：", "文件扩展名：", "播放时长：", "文件大小：",
-                                    "比特率：", "视频比特率：", "视频分辨率：", "视频帧率：", "视频流信息：",
+                                    "比特率：", "视频比特率：", "视频分辨率：", "视频帧率：", "视频旋转：", "视频流信息：",
                                     "音频比特率：", "音频采样率：", "音频声道：", "音频流信息："})
             QVERIFY2(FieldByCaption(m_form.get(), QString::fromUtf8(caption)), caption);
     }
@@ -105,22 +105,29 @@ private slots:
         QTest::addColumn<QString>("channels");
         QTest::addColumn<QString>("video");  // the description's start, or "无"
         QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("turn");
 
-        QTest::newRow("AVCHD-like camcorder stream")
-            << "avchd.mts" << ".mts" << "1920*1080" << "25.00" << "立体声" << "Video: h264" << "Audio: ac3";
+        QTest::newRow("AVCHD-like camcorder stream") << "avchd.mts" << ".mts" << "1920*1080" << "25.00" << "立体声"
+                                                     << "Video: h264" << "Audio: ac3" << "无";
         QTest::newRow("NTSC rate, 5.1 sound") << "ntsc51.mts" << ".mts" << "320*240" << "29.97" << "6声道"
-                                              << "Video: h264" << "Audio: ac3";
+                                              << "Video: h264" << "Audio: ac3" << "无";
         QTest::newRow("an hour long") << "duration_1h02.mkv" << ".mkv" << "160*120" << "25.00" << "立体声"
-                                      << "Video: h264" << "Audio: pcm_s16le";
+                                      << "Video: h264" << "Audio: pcm_s16le" << "无";
         QTest::newRow("audio only") << "audio_only.m4a" << ".m4a" << "-1*-1" << "-1.00" << "单声道" << "无"
-                                    << "Audio: aac";
+                                    << "Audio: aac" << "无";
         QTest::newRow("mono wave") << "mono22050.wav" << ".wav" << "-1*-1" << "-1.00" << "单声道" << "无"
-                                   << "Audio: pcm_s16le";
+                                   << "Audio: pcm_s16le" << "无";
         QTest::newRow("video only") << "video_only.mp4" << ".mp4" << "320*240" << "25.00" << "-1" << "Video: h264"
-                                    << "无";
+                                    << "无" << "无";
         QTest::newRow("Chinese name with blanks and quotes")
             << "测试 视频 \"引号\" 'q'.mp4" << ".mp4" << "320*240" << "25.00" << "单声道" << "Video: h264"
-            << "Audio: aac";
+            << "Audio: aac" << "无";
+        // Phone videos shot upright: coded landscape, turned for display.
+        QTest::newRow("phone, turned 270°") << "phone_rot270.mp4" << ".mp4" << "320*240" << "25.00" << "单声道"
+                                            << "Video: h264" << "Audio: aac" << "顺时针270°";
+        QTest::newRow("phone, turned 90° and mirrored") << "phone_rot90_mirror.mp4" << ".mp4" << "320*240" << "25.00"
+                                                        << "单声道" << "Video: h264" << "Audio: aac"
+                                                        << "顺时针90°，左右镜像";
     }
 
     void media()
@@ -147,6 +154,7 @@ private slots:
         QCOMPARE(Field("视频比特率："), KbpsText(ffprobe.video));
         QTEST(Field("视频分辨率："), "size");
         QTEST(Field("视频帧率："), "frameRate");
+        QTEST(Field("视频旋转："), "turn");
         QFETCH(QString, video);
         QVERIFY2(video == "无" ? Field("视频流信息：") == video : Field("视频流信息：").startsWith(video),
                  qPrintable(Field("视频流信息：")));
