@@ -194,7 +194,7 @@ private:
     void KeepAwakeDuringRun();
     void ClearEstimates();
     // Keeps the source's date on a completed output and checks it; the row says the outcome.
-    void FinishCompletedJob(int taskIndex, int row);
+    void FinishCompletedJob(int taskIndex, int row, const std::vector<TStreamSpan>& spans);
     void RunAfterAllAction();
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
     void StopForClose();

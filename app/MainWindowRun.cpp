@@ -203,7 +203,7 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     m_jobs.SetRemaining(row, QString());
     ShowEstimates();
     if (info.Completed) {
-        FinishCompletedJob(info.TaskIndex, row);
+        FinishCompletedJob(info.TaskIndex, row, info.StreamSpans);
         m_jobs.SetProgress(row, 100);
     } else if (info.ErrorFlag) {
         const QString message = QString::fromStdString(info.ErrorMessage);
@@ -213,13 +213,16 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     }
 }
 
-void TForm1::FinishCompletedJob(int taskIndex, int row)
+void TForm1::FinishCompletedJob(int taskIndex, int row, const std::vector<TStreamSpan>& spans)
 {
     if (row < 0)
         return;
     const TJobEntry& job = m_taskOptions.at(taskIndex);
     KeepSourceModificationTime(job.Input.FileName, job.Output.FileName);
-    const TOutputCheck check = CheckOutput(job.Output.FileName, JobExpectation(job));
+    // Held against what the run read of its sources; against what they state where it kept nothing.
+    const TOutputExpectation fromRun = ExpectedFromRun(spans, job.Output);
+    const TOutputCheck check =
+        CheckOutput(job.Output.FileName, fromRun.Duration >= 0 ? fromRun : JobExpectation(job));
     if (check.Passed()) {
         m_jobs.SetStatus(row, JobStatus::Done);
         return;

@@ -96,7 +96,8 @@ void TCustomFFmpegVCL::DoTerminate(TCustomFFmpeg* sender)
 
     std::exception_ptr handlerError;
     if (TVCLTerminateEvent handler = OnTerminate.Get()) {
-        m_terminateInfo = {m_tasks.IndexOf(task), task->Completed(), task->ErrorFlag(), task->ErrorMessage()};
+        m_terminateInfo = {m_tasks.IndexOf(task), task->Completed(), task->ErrorFlag(), task->ErrorMessage(),
+                           task->StreamSpans()};
         if (m_threadMode) {
             m_terminateThreads.Deliver(std::move(handler), this, m_terminateInfo);
         } else {
@@ -125,7 +126,7 @@ void TCustomFFmpegVCL::DoAllTerminated()
     if (m_threadMode) {
         m_allDone = true;
         if (handler) {
-            m_terminateInfo = {-1, true, false, {}};
+            m_terminateInfo = {-1, true, false, {}, {}};
             m_terminateThreads.DeliverLast(handler, this, m_terminateInfo);
         }
         return;
@@ -137,7 +138,7 @@ void TCustomFFmpegVCL::DoAllTerminated()
         ~SetAllDone() { allDone = true; }
     } setAllDone{m_allDone};
     if (handler) {
-        m_terminateInfo = {-1, true, false, {}};
+        m_terminateInfo = {-1, true, false, {}, {}};
         handler(this, m_terminateInfo);
     }
 }

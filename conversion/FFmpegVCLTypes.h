@@ -4,11 +4,13 @@
 // hands it to the handler, so a handler may copy from it but must not keep the reference.
 #pragma once
 
+#include "engine/StreamSpans.h"
 #include "media/FFBaseComponent.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vantrel {
 
@@ -32,6 +34,9 @@ struct TTerminateInfo {
     bool Completed = false;
     bool ErrorFlag = false;
     std::string ErrorMessage;
+    // Of a completed task: the media each kept input stream gave the output (what the output
+    // check holds the output against).
+    std::vector<TStreamSpan> StreamSpans;
 };
 
 struct TPreviewInfo {

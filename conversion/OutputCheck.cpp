@@ -23,9 +23,31 @@ int FindStream(AVFormatContext* context, AVMediaType type)
     return -1;
 }
 
-// The file's duration: the container's, else the longest stream's.
-int64_t MediaDuration(const AVFormatContext* context)
+// A stream of the kind that the libraries can decode and whose parameters they found: a run
+// leaves the others out.
+bool HasDecodableStream(AVFormatContext* context, AVMediaType type)
 {
+    for (unsigned s = 0; s < context->nb_streams; ++s) {
+        const AVStream* stream = context->streams[s];
+        const AVCodecParameters* parameters = stream->codecpar;
+        if (parameters->codec_type != type || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) ||
+            !avcodec_find_decoder(parameters->codec_id))
+            continue;
+        if (type == AVMEDIA_TYPE_VIDEO ? parameters->width > 0 && parameters->height > 0 : parameters->sample_rate > 0)
+            return true;
+    }
+    return false;
+}
+
+int64_t PacketSpan(const std::string& path);
+
+// The file's duration: the container's, else the longest stream's; measured from the packets
+// where the libraries only estimate it from the bit rate (bare AMR, MP3 without a header).
+int64_t MediaDuration(const AVFormatContext* context, const std::string& path)
+{
+    if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        if (const int64_t span = PacketSpan(path); span > 0)
+            return span;
     if (context->duration != AV_NOPTS_VALUE && context->duration > 0)
         return context->duration;
     int64_t longest = -1;
@@ -37,8 +59,9 @@ int64_t MediaDuration(const AVFormatContext* context)
     return longest;
 }
 
-// For containers that state no duration (SWF): from the start of the first packet to the end of
-// the last, over all streams, read from a context of its own. -1 when no packet has a time.
+// From the start of the first packet to the end of the last, over all streams, read from a
+// context of its own (for containers that state no duration, such as SWF). -1 when no packet has
+// a time.
 int64_t PacketSpan(const std::string& path)
 {
     std::string why;
@@ -59,126 +82,6 @@ int64_t PacketSpan(const std::string& path)
     return first <= last ? last - first : -1;
 }
 
-// One decoder per checked stream and the latest time each has decoded a frame at.
-class TStreamDecoders {
-public:
-    bool Open(AVFormatContext* context, const std::vector<int>& streams, std::string& why)
-    {
-        for (const int index : streams) {
-            const AVCodecParameters* parameters = context->streams[index]->codecpar;
-            const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-            if (!decoder) {
-                why = "no decoder for " + CodecName(parameters, false);
-                return false;
-            }
-            AVCodecContextPtr codec(avcodec_alloc_context3(decoder));
-            if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0) {
-                why = "cannot set up the decoder";
-                return false;
-            }
-            codec->thread_count = 1;
-            if (const int result = avcodec_open2(codec.get(), decoder, nullptr); result < 0) {
-                why = ErrorCodeText(result);
-                return false;
-            }
-            m_decoders[index] = {std::move(codec), context->streams[index]->time_base, -1, 0};
-        }
-        return true;
-    }
-
-    void Flush()
-    {
-        for (auto& [index, decoder] : m_decoders) {
-            avcodec_flush_buffers(decoder.codec.get());
-            decoder.latest = -1;
-            decoder.frames = 0;
-        }
-    }
-
-    bool Checks(int streamIndex) const { return m_decoders.count(streamIndex) > 0; }
-
-    // Decodes one packet (null: drain); false when the decoder refused the data.
-    bool Decode(int streamIndex, const AVPacket* packet, std::string& why)
-    {
-        Decoder& decoder = m_decoders.at(streamIndex);
-        int result = avcodec_send_packet(decoder.codec.get(), packet);
-        if (result < 0 && result != AVERROR_EOF && result != AVERROR(EAGAIN)) {
-            why = ErrorCodeText(result);
-            return false;
-        }
-        AVFramePtr frame(av_frame_alloc());
-        while ((result = avcodec_receive_frame(decoder.codec.get(), frame.get())) >= 0) {
-            ++decoder.frames;
-            if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
-                decoder.latest = std::max(decoder.latest, av_rescale_q(frame->best_effort_timestamp, decoder.timeBase,
-                                                                       AV_TIME_BASE_Q));
-            av_frame_unref(frame.get());
-        }
-        if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
-            why = ErrorCodeText(result);
-            return false;
-        }
-        return true;
-    }
-
-    bool DrainAll(std::string& why)
-    {
-        for (auto& [index, decoder] : m_decoders)
-            if (!Decode(index, nullptr, why))
-                return false;
-        return true;
-    }
-
-    bool AnyDecoded() const
-    {
-        return std::any_of(m_decoders.begin(), m_decoders.end(), [](const auto& entry) { return entry.second.frames > 0; });
-    }
-
-    // True when every stream decoded a frame, at `from` or later when given (microseconds).
-    bool AllDecoded(int64_t from) const
-    {
-        return std::all_of(m_decoders.begin(), m_decoders.end(), [from](const auto& entry) {
-            // Frames without times (some SWF sound) can only be counted.
-            return entry.second.frames > 0 &&
-                   (from == AV_NOPTS_VALUE || entry.second.latest < 0 || entry.second.latest >= from);
-        });
-    }
-
-private:
-    struct Decoder {
-        AVCodecContextPtr codec;
-        AVRational timeBase;
-        int64_t latest;  // microseconds
-        int frames;
-    };
-    std::map<int, Decoder> m_decoders;
-};
-
-// Reads and decodes the checked streams' packets until each has passed `until` (microseconds,
-// AV_NOPTS_VALUE: to the end of the file). False when a decoder refused its data, unless
-// `afterSeek`: a seek lands inside the streams, where the first packets may be partial (an audio
-// frame cut at the start, pictures without their reference), so refused packets are skipped there
-// and only the frames that do decode count.
-bool DecodeUntil(AVFormatContext* context, TStreamDecoders& decoders, int64_t until, bool afterSeek,
-                 std::string& why)
-{
-    AVPacketPtr packet(av_packet_alloc());
-    while (av_read_frame(context, packet.get()) >= 0) {
-        const int index = packet->stream_index;
-        if (!decoders.Checks(index)) {
-            av_packet_unref(packet.get());
-            continue;
-        }
-        const bool ok = decoders.Decode(index, packet.get(), why);
-        av_packet_unref(packet.get());
-        if (!ok && !afterSeek)
-            return false;
-        if (until != AV_NOPTS_VALUE && decoders.AllDecoded(until))
-            return true;
-    }
-    return decoders.DrainAll(why) || afterSeek;
-}
-
 }  // namespace
 
 TOutputExpectation ExpectedOutput(const std::string& source, const TInputOptions& input,
@@ -194,10 +97,10 @@ TOutputExpectation ExpectedOutput(const std::string& source, const TInputOptions
                         output.FileFormat.empty() ? output.FileName.c_str() : nullptr, nullptr);
     const bool takesVideo = !output.VideoCodec.empty() || (format && format->video_codec != AV_CODEC_ID_NONE);
     const bool takesAudio = !output.AudioCodec.empty() || (format && format->audio_codec != AV_CODEC_ID_NONE);
-    expected.Video = takesVideo && !output.VideoDisable && FindStream(context.get(), AVMEDIA_TYPE_VIDEO) >= 0;
-    expected.Audio = takesAudio && !output.AudioDisable && FindStream(context.get(), AVMEDIA_TYPE_AUDIO) >= 0;
+    expected.Video = takesVideo && !output.VideoDisable && HasDecodableStream(context.get(), AVMEDIA_TYPE_VIDEO);
+    expected.Audio = takesAudio && !output.AudioDisable && HasDecodableStream(context.get(), AVMEDIA_TYPE_AUDIO);
 
-    const int64_t sourceDuration = MediaDuration(context.get());
+    const int64_t sourceDuration = MediaDuration(context.get(), source);
     if (sourceDuration < 0)
         return expected;
     int64_t duration = sourceDuration;
@@ -207,6 +110,46 @@ TOutputExpectation ExpectedOutput(const std::string& source, const TInputOptions
     if (output.RecordingTime != NoTimestamp && output.RecordingTime > 0)
         duration = std::min(duration, output.RecordingTime);
     expected.Duration = std::max<int64_t>(0, duration);
+    return expected;
+}
+
+namespace {
+
+bool KeptMedia(const TStreamSpan& span)
+{
+    return span.Frames > 0 && (span.Type == AVMEDIA_TYPE_VIDEO || span.Type == AVMEDIA_TYPE_AUDIO);
+}
+
+}  // namespace
+
+TOutputExpectation ExpectedFromRun(const std::vector<TStreamSpan>& spans, const TOutputOptions& output)
+{
+    TOutputExpectation expected;
+    // Per input file: its earliest kept time and its stream that ends last.
+    std::map<int, std::pair<int64_t, TStreamSpan>> files;
+    for (const TStreamSpan& span : spans) {
+        if (!KeptMedia(span))
+            continue;
+        (span.Type == AVMEDIA_TYPE_VIDEO ? expected.Video : expected.Audio) = true;
+        const auto [file, added] = files.try_emplace(span.FileIndex, span.First, span);
+        file->second.first = std::min(file->second.first, span.First);
+        if (span.End() > file->second.second.End())
+            file->second.second = span;
+    }
+    if (files.empty())
+        return expected;
+    expected.Duration = 0;
+    for (const auto& [index, file] : files)
+        expected.Duration += file.second.End() - file.first;
+    if (output.RecordingTime != NoTimestamp && output.RecordingTime > 0)
+        expected.Duration = std::min(expected.Duration, output.RecordingTime);
+    const auto& [lastFileIndex, lastFile] = *files.rbegin();
+    expected.Basis = lastFile.second;
+    for (const TStreamSpan& span : spans)
+        if (KeptMedia(span) && span.FileIndex == lastFileIndex) {
+            int64_t& earlier = span.Type == AVMEDIA_TYPE_VIDEO ? expected.VideoEndsEarlier : expected.AudioEndsEarlier;
+            earlier = std::max<int64_t>(0, lastFile.second.End() - span.End());
+        }
     return expected;
 }
 
@@ -229,62 +172,50 @@ TOutputCheck CheckOutput(const std::string& output, const TOutputExpectation& ex
         check.Fault = TOutputFault::NoAudio;
         return check;
     }
-    check.Duration = MediaDuration(context.get());
+    check.Duration = MediaDuration(context.get(), output);
     if (check.Duration < 0)
         check.Duration = PacketSpan(output);
     if (expected.Duration >= 0 && (check.Duration < 0 || std::llabs(check.Duration - expected.Duration) >
                                                               kDurationTolerance)) {
         check.Fault = TOutputFault::Duration;
+        check.Basis = expected.Basis;
         return check;
     }
 
-    std::vector<int> streams;
-    for (const int index : {video, audio})
-        if (index >= 0)
-            streams.push_back(index);
-    TStreamDecoders decoders;
-    if (!decoders.Open(context.get(), streams, check.Detail)) {
-        check.Fault = TOutputFault::StartDoesNotDecode;
-        return check;
-    }
-
-    // The first second.
+    // The first second of each stream, and its last: the output's end, less what its source
+    // stream lacked at the end.
     const int64_t start = context->start_time != AV_NOPTS_VALUE ? context->start_time : 0;
-    if (!DecodeUntil(context.get(), decoders, start + 1000000, false, check.Detail) ||
-        !decoders.AllDecoded(AV_NOPTS_VALUE)) {
+    std::vector<TDecodeTarget> first, last;
+    for (const int index : {video, audio}) {
+        if (index < 0)
+            continue;
+        const int64_t endsEarlier = index == video ? expected.VideoEndsEarlier : expected.AudioEndsEarlier;
+        first.push_back({index, start + 1000000});
+        last.push_back({index, start + check.Duration - 1000000 - endsEarlier});
+    }
+    if (std::optional<TDecodeFault> fault = StartFault(*context, first)) {
         check.Fault = TOutputFault::StartDoesNotDecode;
+        check.Detail = fault->Detail;
+        check.Stream = std::move(fault);
         return check;
     }
-
-    // The last second: from a key frame before it to the end of the file; every stream must
-    // decode a frame inside it.
-    if (check.Duration > 2000000) {
-        const int64_t lastSecond = start + check.Duration - 1000000;
-        if (avformat_seek_file(context.get(), -1, INT64_MIN, lastSecond - 1000000, lastSecond - 1000000, 0) < 0)
-            avformat_seek_file(context.get(), -1, INT64_MIN, lastSecond, lastSecond, 0);
-        decoders.Flush();
-        check.Detail.clear();
-        bool decoded = DecodeUntil(context.get(), decoders, AV_NOPTS_VALUE, true, check.Detail);
-        if (!decoders.AnyDecoded()) {
-            // Containers that cannot seek (SWF) land at their end: read them from the start.
-            context = OpenMediaFile(output, check.Detail);
-            TStreamDecoders fresh;
-            decoded = context && fresh.Open(context.get(), streams, check.Detail) &&
-                      DecodeUntil(context.get(), fresh, AV_NOPTS_VALUE, true, check.Detail);
-            decoders = std::move(fresh);
-        }
-        if (!decoded || !decoders.AllDecoded(lastSecond)) {
-            check.Fault = TOutputFault::EndDoesNotDecode;
-            return check;
-        }
+    if (check.Duration <= 2000000)
+        return check;
+    if (std::optional<TDecodeFault> fault = EndFault(output, std::move(context), last)) {
+        check.Fault = TOutputFault::EndDoesNotDecode;
+        check.Detail = fault->Detail;
+        check.Stream = std::move(fault);
     }
     return check;
 }
 
-TOutputCheck FinishCompletedOutput(const TInputOptions& input, const TOutputOptions& output)
+TOutputCheck FinishCompletedOutput(const TInputOptions& input, const TOutputOptions& output,
+                                   const std::vector<TStreamSpan>& spans)
 {
     KeepSourceModificationTime(input.FileName, output.FileName);
-    return CheckOutput(output.FileName, ExpectedOutput(input.FileName, input, output));
+    const bool keptMedia = std::any_of(spans.begin(), spans.end(), KeptMedia);
+    return CheckOutput(output.FileName, keptMedia ? ExpectedFromRun(spans, output)
+                                                  : ExpectedOutput(input.FileName, input, output));
 }
 
 namespace {
@@ -301,6 +232,63 @@ std::string WithDetail(std::string text, const TOutputCheck& check)
     return check.Detail.empty() ? text : text + " (" + check.Detail + ")";
 }
 
+std::string InputStreamName(const TStreamSpan& span)
+{
+    return "#" + std::to_string(span.FileIndex) + ":" + std::to_string(span.StreamIndex);
+}
+
+// "（输入流#0:1（音频）读取了0.00秒至5.00秒）"
+std::string BasisText(const TOutputCheck& check)
+{
+    if (!check.Basis)
+        return {};
+    const TStreamSpan& span = *check.Basis;
+    return "（输入流" + InputStreamName(span) + (span.Type == AVMEDIA_TYPE_VIDEO ? "（视频）" : "（音频）") + "读取了" +
+           Seconds(span.First) + "秒至" + Seconds(span.End()) + "秒）";
+}
+
+std::string BasisTextEnglish(const TOutputCheck& check)
+{
+    if (!check.Basis)
+        return {};
+    const TStreamSpan& span = *check.Basis;
+    return " (input stream " + InputStreamName(span) + " (" + (span.Type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") +
+           ") was read from " + Seconds(span.First) + " s to " + Seconds(span.End()) + " s)";
+}
+
+// "（第1路音频流：3.54秒及以后没有可解码的帧，最后一帧在2.50秒；Header missing）"
+std::string StreamText(const TOutputCheck& check)
+{
+    if (!check.Stream)
+        return check.Detail.empty() ? std::string() : "（" + check.Detail + "）";
+    const TDecodeFault& fault = *check.Stream;
+    std::string text = "（第" + std::to_string(fault.Stream) + "路" +
+                       (fault.Type == AVMEDIA_TYPE_VIDEO ? "视频" : fault.Type == AVMEDIA_TYPE_AUDIO ? "音频" : "") +
+                       "流：";
+    if (check.Fault == TOutputFault::EndDoesNotDecode)
+        text += Seconds(fault.Wanted) + "秒及以后没有可解码的帧，" +
+                (fault.Reached < 0 ? std::string("没有解码出任何帧") : "最后一帧在" + Seconds(fault.Reached) + "秒");
+    else
+        text += fault.Reached < 0 ? "没有解码出任何帧" : "解码到" + Seconds(fault.Reached) + "秒";
+    return text + (fault.Detail.empty() ? "" : "；" + fault.Detail) + "）";
+}
+
+std::string StreamTextEnglish(const TOutputCheck& check)
+{
+    if (!check.Stream)
+        return check.Detail.empty() ? std::string() : " (" + check.Detail + ")";
+    const TDecodeFault& fault = *check.Stream;
+    std::string text = " (stream #" + std::to_string(fault.Stream) +
+                       (fault.Type == AVMEDIA_TYPE_VIDEO ? " (video)" : fault.Type == AVMEDIA_TYPE_AUDIO ? " (audio)" : "") +
+                       ": ";
+    if (check.Fault == TOutputFault::EndDoesNotDecode)
+        text += "no frame decodes at " + Seconds(fault.Wanted) + " s or later, " +
+                (fault.Reached < 0 ? std::string("none decodes at all") : "the last at " + Seconds(fault.Reached) + " s");
+    else
+        text += fault.Reached < 0 ? "no frame decodes" : "decodes up to " + Seconds(fault.Reached) + " s";
+    return text + (fault.Detail.empty() ? "" : "; " + fault.Detail) + ")";
+}
+
 }  // namespace
 
 std::string OutputFaultText(const TOutputCheck& check)
@@ -312,9 +300,9 @@ std::string OutputFaultText(const TOutputCheck& check)
     case TOutputFault::NoAudio: return "输出文件缺少音频流";
     case TOutputFault::Duration:
         return "输出文件时长" + (check.Duration < 0 ? std::string("未知") : Seconds(check.Duration) + "秒") + "，应为" +
-               Seconds(check.ExpectedDuration) + "秒";
-    case TOutputFault::StartDoesNotDecode: return WithDetail("输出文件开头无法解码", check);
-    case TOutputFault::EndDoesNotDecode: return WithDetail("输出文件结尾无法解码", check);
+               Seconds(check.ExpectedDuration) + "秒" + BasisText(check);
+    case TOutputFault::StartDoesNotDecode: return "输出文件开头无法解码" + StreamText(check);
+    case TOutputFault::EndDoesNotDecode: return "输出文件结尾无法解码" + StreamText(check);
     }
     return {};
 }
@@ -328,9 +316,9 @@ std::string OutputFaultTextEnglish(const TOutputCheck& check)
     case TOutputFault::NoAudio: return "the output has no audio stream";
     case TOutputFault::Duration:
         return "the output lasts " + (check.Duration < 0 ? std::string("an unknown time") : Seconds(check.Duration) + " s") +
-               " instead of " + Seconds(check.ExpectedDuration) + " s";
-    case TOutputFault::StartDoesNotDecode: return WithDetail("the output's first second does not decode", check);
-    case TOutputFault::EndDoesNotDecode: return WithDetail("the output's last second does not decode", check);
+               " instead of " + Seconds(check.ExpectedDuration) + " s" + BasisTextEnglish(check);
+    case TOutputFault::StartDoesNotDecode: return "the output's first second does not decode" + StreamTextEnglish(check);
+    case TOutputFault::EndDoesNotDecode: return "the output's last second does not decode" + StreamTextEnglish(check);
     }
     return {};
 }

@@ -26,6 +26,7 @@
 #include "engine/GenericOptions.h"
 #include "engine/MediaFiles.h"
 #include "engine/OptionState.h"
+#include "engine/StreamSpans.h"
 #include "media/PictureConversion.h"
 #include "engine/TranscodeRecords.h"
 
@@ -133,6 +134,9 @@ public:
     const TGenericOptions& GenericOptions() const { return m_generic; }
     const std::vector<TStreamMap>& StreamMaps() const { return m_streamMaps; }
     const std::vector<TMetaDataMap>& MetaDataMaps() const { return m_metaDataMaps; }
+    // The span of media each kept input stream gave the outputs in the last run; read it once
+    // the run has ended (from OnTerminate on).
+    const std::vector<TStreamSpan>& StreamSpans() const { return m_streamSpans.Spans(); }
     // True once a "vhook" option added a frame hook.
     bool FrameHooksActive() const { return !m_frameHooks.Empty(); }
 
@@ -326,6 +330,7 @@ private:
     // Logs the run writes, closed and put in place with the outputs.
     std::vector<std::pair<FilePtr, std::unique_ptr<TPendingFile>>> m_runLogs;
     bool m_trailersWritten = false;               // the outputs of the last run are complete
+    TStreamSpans m_streamSpans;                   // what the last run kept of each input stream
 
     // --- Hooks and previews: the worker's, except the flags (guarded by the preview lock).
     PictureConversion m_hookConversion;

@@ -27,6 +27,7 @@ void TCustomFFmpeg::Transcode()
                      TOutputMuxer(m_outputs, m_joinMode, m_opt, TJobLog(this)));
     m_trailersWritten = false;
     m_frameCounter = 0;
+    m_streamSpans.Clear();
     SetUpRun(run);
     run.reporter.Start();
     RunMainLoop(run);

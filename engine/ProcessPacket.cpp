@@ -109,6 +109,7 @@ void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFrameP
     EmulateRate(ist);
     if (m_opt.startTime != 0 && ist.pts < m_opt.startTime)
         return;  // decoded only to reach the start time
+    m_streamSpans.Record(ist.fileIndex, ist.index, type, ist.pts, ist.nextPts - ist.pts);
 
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts) {
@@ -268,6 +269,7 @@ void TCustomFFmpeg::CopyPacket(TranscodeRun& run, TInputStream& ist, TOutputStre
     output->duration = av_rescale_q(packet.duration, inBase, outBase);
     output->time_base = outBase;
     run.output.Write(ost, output.get());
+    m_streamSpans.Record(ist.fileIndex, ist.index, type, ist.pts, ist.nextPts - ist.pts);
     ++ost.frameNumber;
 }
 

@@ -1,6 +1,7 @@
-// The window's side of finished jobs: outputs checked ("完成" or "校验失败" with the reason in the
-// log and the tooltip) and outputs keeping the source's recording date.
+// The window's side of finished jobs: outputs checked against what the run read, and outputs
+// keeping the source's recording date.
 #include "AppTestSupport.h"
+#include "support/MisstatedLength.h"
 
 #include <utime.h>
 
@@ -17,32 +18,24 @@ private slots:
         m_pump = std::make_unique<TMainThreadPump>();
     }
 
-    // A good file reads "完成"; a damaged source (its index states 5 s, its data stops half-way)
-    // completes with a short output that the check catches.
-    void rowsShowTheCheck()
+    // Sources whose headers misstate their length (an ASF header 2 s short, a variable-rate bare
+    // AMR, 1080i MPEG-1 in a program stream) read "完成": their outputs are held against what
+    // the run read, not against the headers.
+    void misstatedLengthsPassTheCheck()
     {
         TAppFixture app;
-        const std::string damaged = app.Dir / "damaged.mp4";
-        int status = 0;
-        RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(Fixture("small.mp4")) +
-                       " -c copy -movflags +faststart " + ShellQuote(damaged) + " 2>&1",
-                   &status);
-        QCOMPARE(status, 0);
-        std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
-
-        AddOne(app, app.Copy("small.mp4", "good.mp4"), 515);
-        AddOne(app, damaged, 515);
+        const std::string asf = MakeAsfWithShortHeader(app.Dir / "lying.wmv");
+        const std::string amr = MakeVariableRateAmr(app.Dir / "vbr.amr");
+        QVERIFY(!asf.empty() && !amr.empty());
+        AddOne(app, asf, 506);
+        AddOne(app, amr, 506);
+        AddOne(app, app.Copy("avchd.mts", "camera.mts"), 506);
         Convert(app);
-        QVERIFY(WaitRunEnded(app));
+        QVERIFY(WaitRunEnded(app, 180000));
         TForm1& window = app.Main();
-        QCOMPARE(Status(window, 0), QStringLiteral("完成"));
-        QVERIFY(window.Jobs().data(window.Jobs().index(0, TJobListModel::Status), Qt::ToolTipRole).isNull());
-        QCOMPARE(Status(window, 1), QStringLiteral("校验失败"));
-        const QString tip = window.Jobs().data(window.Jobs().index(1, TJobListModel::Status), Qt::ToolTipRole).toString();
-        QVERIFY2(tip.startsWith(QStringLiteral("输出文件时长")) && tip.endsWith(QStringLiteral("，应为5.00秒")),
-                 qPrintable(tip));
-        const QString logLine = QStringLiteral("***校验失败: ") + Q(app.Out("damaged.mkv")) + QStringLiteral(": ") + tip;
-        QVERIFY2(window.ActivityLog().Lines().contains(logLine), qPrintable(window.ActivityLog().Lines().join('\n')));
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(Status(window, row) == QStringLiteral("完成"),
+                     qPrintable(window.ActivityLog().Lines().join('\n')));
         QVERIFY(app.World.Messages.isEmpty());
     }
 

@@ -1,6 +1,7 @@
-// vantrel-cli keeps each source's recording date on its output and reports an output that does
-// not hold what was asked as failed, with the reason.
+// vantrel-cli keeps each source's recording date on its output, and holds outputs against what
+// was read of their sources.
 #include "CliTestSupport.h"
+#include "support/MisstatedLength.h"
 
 #include <gtest/gtest.h>
 
@@ -64,24 +65,38 @@ INSTANTIATE_TEST_SUITE_P(Formats, CliRecordingDate,
                                            DateCase{"500", "avi", "date"}),
                          [](const auto& info) { return std::string(info.param.extension); });
 
-TEST(CliOutputCheck, AnOutputShorterThanItsSourceIsReportedAsFailed)
+// Sources whose headers misstate their length (an ASF header 2 s short, a variable-rate bare
+// AMR, 1080i MPEG-1 in a program stream) convert and pass the check; as manifest tasks, a rerun
+// skips each good output and redoes one that was cut short since.
+TEST(CliOutputCheck, HeadersThatMisstateTheLengthPassAndACutOutputIsRedone)
 {
     ScratchDir dir;
-    // The index at the front states 5 s; the data stops half-way, as in an interrupted copy.
-    const std::string damaged = dir / "damaged.mp4";
-    int status = 0;
-    RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(Fixture("small.mp4")) + " -c copy -movflags +faststart " +
-                   ShellQuote(damaged) + " 2>&1",
-               &status);
-    ASSERT_EQ(status, 0);
-    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+    const std::vector<std::string> sources = {MakeAsfWithShortHeader(dir / "lying.wmv"),
+                                              MakeVariableRateAmr(dir / "vbr.amr"), Fixture("avchd.mts")};
+    for (const std::string& source : sources)
+        ASSERT_FALSE(source.empty());
 
-    const CliResult run = RunCli({"--format", "515", "--out", dir / "out", damaged, Fixture("small.mp4")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("FAILED  damaged.mp4: output check: the output lasts "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("instead of 5.00 s"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("done    small.mp4"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("1 converted, 1 failed"), std::string::npos) << run.output;
+    std::vector<std::string> batch = {"--format", "506", "--out", dir / "out"};
+    batch.insert(batch.end(), sources.begin(), sources.end());
+    const CliResult run = RunCli(batch);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("3 converted, 0 failed"), std::string::npos) << run.output;
+
+    const std::string manifest = dir / "m.jsonl";
+    std::vector<std::string> plan = {"--plan", manifest, "--format", "506", "--out", dir / "farm"};
+    plan.insert(plan.end(), sources.begin(), sources.end());
+    ASSERT_EQ(RunCli(plan).status, 0);
+    for (const char* task : {"0", "1", "2"}) {
+        const CliResult made = RunCli({"--manifest", manifest, "--task", task});
+        EXPECT_EQ(made.status, 0) << made.output;
+        const CliResult rerun = RunCli({"--manifest", manifest, "--task", task});
+        EXPECT_NE(rerun.output.find("is done and passes the check; skipped"), std::string::npos) << rerun.output;
+    }
+    const std::string output = dir / "farm/lying.mpg";
+    std::filesystem::resize_file(output, std::filesystem::file_size(output) / 2);
+    const CliResult redo = RunCli({"--manifest", manifest, "--task", "0"});
+    EXPECT_EQ(redo.status, 0) << redo.output;
+    EXPECT_NE(redo.output.find("is damaged (the output lasts "), std::string::npos) << redo.output;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The check of completed outputs: good files pass, broken ones (truncated, a stream removed,
-// shortened, unreadable) are caught with the fault that names what is wrong.
+// shortened, unreadable) are caught with the fault that names what is wrong; outputs of sources
+// whose headers misstate their length are held against what the run really read.
+#include "ComponentTestSupport.h"
 #include "conversion/OutputCheck.h"
+#include "support/MisstatedLength.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +95,95 @@ TEST(OutputCheck, ExpectationFollowsTheContainerAndTheOptions)
     expected = ExpectedOutput(input.FileName, input, silent);
     EXPECT_EQ(expected.Duration, 4000000);
 }
+
+// A source whose header misstates its length, converted by the component as a front end would.
+struct MisstatedCase {
+    const char* name;
+    std::string (*make)(const std::string& path);  // null: the fixture `fixture` as it is
+    const char* fixture;
+    const char* videoCodec;  // empty: no video
+    const char* audioCodec;
+    const char* extension;
+    double trueSeconds;      // what the source really holds (the ffmpeg CLI decodes as much)
+    bool headerLies;
+};
+
+std::string ProgramStreamSource(const std::string&) { return Fixture("avchd.mts"); }
+
+const MisstatedCase kMisstated[] = {
+    // The header states 3.09 s; it holds 5.06 s.
+    {"asf_header_short", MakeAsfWithShortHeader, "lying.wmv", "mpeg4", "aac", "mkv", 5.06, true},
+    // Estimated from the first frames' bit rate: 42 s; it holds 20 s.
+    {"amr_variable_rate", MakeVariableRateAmr, "vbr.amr", "", "aac", "m4a", 20.08, true},
+    // 1080i pictures in MPEG-1 at a high rate: the multiplexer puts the last second's sound far
+    // ahead of its pictures, where a seek by time to the last second lands after it.
+    {"mpeg_program_stream", ProgramStreamSource, "avchd.mts", "mpeg1video", "mp2", "mpg", 4.01, false},
+};
+
+class MisstatedLength : public ::testing::TestWithParam<MisstatedCase> {};
+
+TEST_P(MisstatedLength, GoodOutputPassesAndACutOneFails)
+{
+    const MisstatedCase& c = GetParam();
+    ScratchDir dir;
+    const std::string source = c.make(dir / c.fixture);
+    ASSERT_FALSE(source.empty());
+    const double stated =
+        std::stod(RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + ShellQuote(source)));
+    if (c.headerLies) {
+        EXPECT_GT(std::abs(stated - c.trueSeconds), 1.0) << "the header states " << stated << " s";
+    }
+    const std::string output = dir / (std::string("out.") + c.extension);
+
+    TestVCL vcl;
+    vcl.SetTriggerEventInMainThread(false);
+    TInputOptions input;
+    InitInputOptions(input);
+    ASSERT_EQ(vcl.AddTask(source, &input), 0) << vcl.LastErrorText();
+    TOutputOptions options;
+    InitOutputOptions(options);
+    options.VideoCodec = c.videoCodec;
+    options.VideoDisable = std::string(c.videoCodec).empty();
+    options.AudioCodec = c.audioCodec;
+    if (std::string(c.audioCodec) == "mp2")
+        options.AudioSampleRate = 44100;
+    ASSERT_TRUE(vcl.SetOutputFile(0, output, &options)) << vcl.LastErrorText();
+    Recorder recorder(vcl);
+    vcl.StartTask(1);
+    ASSERT_TRUE(recorder.WaitFinal(120s));
+    const TTerminateInfo end = recorder.TaskEnds()[0];
+    ASSERT_TRUE(end.Completed) << end.ErrorMessage;
+
+    // What the run read is the source's real length, not its header's.
+    const TOutputExpectation expected = ExpectedFromRun(end.StreamSpans, options);
+    EXPECT_NEAR(expected.Duration / 1e6, c.trueSeconds, 0.1);
+    EXPECT_EQ(expected.Video, !options.VideoDisable);
+    EXPECT_TRUE(expected.Audio);
+    const TOutputCheck good = CheckOutput(output, expected);
+    EXPECT_TRUE(good.Passed()) << OutputFaultTextEnglish(good);
+    EXPECT_TRUE(FinishCompletedOutput(input, options, end.StreamSpans).Passed());
+
+    // The same output cut short, as by a full disk or an interrupted copy (an MP4 whose index
+    // comes last cannot even be opened then).
+    const std::string cut = dir / (std::string("cut.") + c.extension);
+    std::filesystem::copy_file(output, cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 6 / 10);
+    const TOutputCheck truncated = CheckOutput(cut, expected);
+    EXPECT_FALSE(truncated.Passed());
+
+    // Held against a run that read 2 s less, the output is too long, and the reason says which
+    // stream was read how far.
+    std::vector<TStreamSpan> shorter = end.StreamSpans;
+    for (TStreamSpan& span : shorter)
+        span.Last -= 2000000;
+    const TOutputCheck longer = CheckOutput(output, ExpectedFromRun(shorter, options));
+    ASSERT_EQ(longer.Fault, TOutputFault::Duration);
+    EXPECT_NE(OutputFaultTextEnglish(longer).find(") was read from "), std::string::npos) << OutputFaultTextEnglish(longer);
+    EXPECT_NE(OutputFaultText(longer).find("读取了"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MisstatedLength, ::testing::ValuesIn(kMisstated),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutputCheck, ReasonsNameTheFault)
 {

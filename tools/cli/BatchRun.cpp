@@ -120,7 +120,7 @@ void TBatchRun::OnTerminate(const TTerminateInfo& info)
     if (info.Completed) {
         // A completed file counts as done only when its output holds what was asked.
         const auto checkStart = std::chrono::steady_clock::now();
-        const TOutputCheck check = FinishCompletedOutput(job.Options.Input, job.Options.Output);
+        const TOutputCheck check = FinishCompletedOutput(job.Options.Input, job.Options.Output, info.StreamSpans);
         outcome.CheckSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStart).count();
         outcome.CheckedUs = check.Duration;
         if (check.Passed()) {

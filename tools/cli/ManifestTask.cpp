@@ -93,11 +93,15 @@ public:
             }
             if (ours && earlier->Status == TaskStatus::Done) {
                 // A done output stays done while it passes the check, also once its source has
-                // gone to the archive: then its duration is held against the plan's.
+                // gone to the archive: then its duration is held against the plan's. Where its
+                // run recorded what it held when checked against what the run read, that is
+                // what it must still hold (a source's header may misstate its length).
                 TOutputExpectation expected;
                 expected.Duration = m_entry.DurationUs;
                 if (problem.empty())
                     expected = ExpectedOutput(m_source, options.Input, options.Output);
+                if (earlier->MediaUs > 0)
+                    expected.Duration = earlier->MediaUs;
                 const TOutputCheck check = CheckOutput(m_output, expected);
                 if (check.Passed()) {
                     std::printf("task %d: %s is done and passes the check; skipped\n", m_entry.Task,
