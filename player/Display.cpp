@@ -137,7 +137,7 @@ bool TDisplay::MakeSinkSurface(std::string& error)
     m_spectrumTexture.reset();
     m_texture.reset();
     m_renderer.reset();
-    m_surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888));
+    m_surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (m_surface)
         m_renderer.reset(SDL_CreateSoftwareRenderer(m_surface.get()));
     if (!m_renderer) {
@@ -299,7 +299,7 @@ void TDisplay::DrawPictureInMemory()
     // Scaled once, straight from YUV to the shown size: the cheapest way to a small picture.
     m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, picture->height,
                                         static_cast<AVPixelFormat>(picture->format), m_placement.width,
-                                        m_placement.height, AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr,
+                                        m_placement.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
                                         nullptr));
     if (!m_scaler)
         return;

@@ -97,7 +97,7 @@ private:
     // Declared so that textures go before the renderer and the renderer before the window.
     TPictureSink* m_sink = nullptr;
     SdlWindowPtr m_window;
-    SdlSurfacePtr m_surface;  // the sink's picture, xRGB
+    SdlSurfacePtr m_surface;  // the sink's picture, ARGB, opaque everywhere
     SdlRendererPtr m_renderer;
     SdlTexturePtr m_texture;          // the picture, IYUV
     SdlTexturePtr m_spectrumTexture;  // the spectrum view, ARGB

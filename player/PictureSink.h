@@ -5,7 +5,7 @@
 
 namespace vantrel {
 
-// The player draws each picture (scaled, letterboxed, the audio views too) into a 32-bit xRGB
+// The player draws each picture (scaled, letterboxed, the audio views too) into a 32-bit ARGB
 // picture of the sink's drawing size and hands it over; the host shows it however it draws.
 // Present and Clear are called on the player's event-loop thread: they copy what they need and
 // return at once, never waiting for the host's own thread.

@@ -136,6 +136,7 @@ private slots:
     {
         UsePanelDrivers();
         m_pump = std::make_unique<TMainThreadPump>();
+        qInfo("Qt platform: %s", qPrintable(QGuiApplication::platformName()));
         // A phone's clip: its pictures stored sideways, with a display matrix that turns them 90 degrees.
         // The matrix is written when the stream is copied.
         const std::string upright = m_scratch / "upright.mp4";
@@ -184,9 +185,14 @@ private slots:
                 return difference < 8;
             },
             15000);
-        if (!qEnvironmentVariableIsEmpty("VANTREL_PANEL_SHOT"))
-            shown.save(qEnvironmentVariable("VANTREL_PANEL_SHOT") + QLatin1Char('_') +
-                       QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0) + ".png");
+        // A screenshot of the window on request (read back from the X server on xcb).
+        if (!qEnvironmentVariableIsEmpty("VANTREL_PANEL_SHOT")) {
+            const QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb")
+                                     ? QGuiApplication::primaryScreen()->grabWindow(window.winId())
+                                     : window.grab();
+            shot.save(qEnvironmentVariable("VANTREL_PANEL_SHOT") + QLatin1Char('_') +
+                      QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0) + ".png");
+        }
         QCOMPARE(shown.size(), QSize(313, 190));
         QVERIFY2(difference < 8, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
         // The bars beside the picture are black.
@@ -194,6 +200,14 @@ private slots:
                               QRect(0, 0, 313, box.y()), QRect(0, box.bottom() + 1, 313, 190 - box.bottom() - 1)};
         for (const QRect& bar : bars)
             QVERIFY2(MeanLevel(shown, bar) < 4, qPrintable(QStringLiteral("bar level %1").arg(MeanLevel(shown, bar))));
+        // Opaque everywhere: a compositor shows what lies behind a transparent pixel.
+        const QImage picture = window.VideoPanel()->Picture();
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(row[x]) != 255)
+                    QFAIL(qPrintable(QStringLiteral("transparent at %1, %2").arg(x).arg(y)));
+        }
     }
 
     void pausedPictureSurvivesADialogOverIt()
