@@ -60,10 +60,13 @@ QWidget* TForm1::BuildPreviewArea()
     layout->setSpacing(2);
     m_videoPanel = new TVideoPanel(kVideoPanelSize, area);
     m_videoPanel->setObjectName(QStringLiteral("videoPanel"));
+    m_videoPanel->setAccessibleName(UiText("视频画面"));
+    m_videoPanel->setToolTip(UiText("空格键：播放/暂停；←/→：后退/前进5秒；Home：回到开头"));
     layout->addWidget(m_videoPanel);
 
     m_trackBar = new TTrackBar(area);
     m_trackBar->setObjectName(QStringLiteral("trackBar"));
+    m_trackBar->setAccessibleName(UiText("播放进度"));
     m_trackBar->setFixedWidth(kVideoPanelSize.width());
     m_trackBar->setRange(0, kVideoPanelSize.width());
     m_trackBar->setTickInterval(kTrackBarTicks);
@@ -72,6 +75,7 @@ QWidget* TForm1::BuildPreviewArea()
     layout->addWidget(m_trackBar);
     m_timeLabel = new QLabel(ClockText(0) + QStringLiteral(" / ") + ClockText(0), area);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    m_timeLabel->setAccessibleName(UiText("播放时间"));
     m_timeLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_timeLabel);
     layout->addWidget(BuildPlayerButtons(area));
@@ -107,9 +111,11 @@ QWidget* TForm1::BuildPlayerButtons(QWidget* parent)
         return b;
     };
     m_playButton = button("playButton", UI_TEXT("播放"), TPlayerIcon::Play, &TForm1::PlayPreview);
-    // Shown pressed while the preview plays.
-    m_playButton->setCheckable(true);
     m_pauseButton = button("pauseButton", UI_TEXT("暂停"), TPlayerIcon::Pause, &TForm1::PausePreview);
+    // Shown pressed while the preview plays; their tips name the key that does the same.
+    m_playButton->setCheckable(true);
+    m_playButton->setToolTip(UiText("播放（空格键）"));
+    m_pauseButton->setToolTip(UiText("暂停（空格键）"));
     m_stopButton = button("stopButton", UI_TEXT("停止"), TPlayerIcon::Stop, &TForm1::StopPreview);
     m_soundButton = button("soundButton", UI_TEXT("声音/静音"), TPlayerIcon::Sound, &TForm1::ToggleMute);
     row->addStretch(1);
