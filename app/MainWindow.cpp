@@ -237,6 +237,7 @@ void TForm1::BuildCentralArea()
             RowSelected();
     });
     m_jobList->viewport()->installEventFilter(this);
+    m_jobList->installEventFilter(this);  // the player's keys
     connect(m_jobList, &QTableView::doubleClicked, this, &TForm1::ShowInformation);
     left->addWidget(m_jobList, 1);
     new TFileDropFilter(

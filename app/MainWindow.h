@@ -11,7 +11,6 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
-#include "app/SdlVideoHold.h"
 #include "app/SleepLock.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
@@ -38,6 +37,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class QToolButton;
 
 namespace vantrel {
@@ -85,6 +85,8 @@ public:
     TFFPlayer& Player() { return m_player; }
     TVideoPanel* VideoPanel() const { return m_videoPanel; }
     TTrackBar* TrackBar() const { return m_trackBar; }
+    // Elapsed and total time of the preview ("00:00:05 / 00:00:08").
+    QLabel* TimeLabel() const { return m_timeLabel; }
     QMenu* SnapshotMenu() const { return m_snapshotMenu; }
 
 public slots:
@@ -167,6 +169,14 @@ private:
     void OpenPreview();
     void ClosePreview();
     void PreviewFileOpened(int64_t duration);
+    void PreviewPositionChanged(int64_t position);
+    void PreviewStateChanged(TPlayState state);
+    // Shows the position on the track bar (unless the user holds the knob) and in the time label.
+    void ShowPreviewPosition();
+    void ShowPreviewPlaying(bool playing);
+    // Moves the preview to `position` (microseconds), keeping it playing or paused.
+    void SeekPreview(int64_t position);
+    bool PreviewKey(int key);
     void TrackBarPressed();
     void TrackBarReleased();
     void ShowSoundPictures();
@@ -226,6 +236,9 @@ private:
     bool m_listPressed = false;
     bool m_previewLoadedByPress = false;
     int64_t m_previewDuration = 0;  // of the file last opened in the player, microseconds
+    int64_t m_previewPosition = 0;  // the last position the player reported, microseconds
+    bool m_previewEnded = false;    // resting on the last picture after the end of the file
+    QTimer* m_positionTimer = nullptr;  // holds position updates to at most ten a second
     TActivityLog m_log;
     TJobListModel m_jobs;
     std::vector<int> m_taskRows;  // the row of each task of the current run
@@ -261,6 +274,7 @@ private:
     QLabel* m_queueEstimate = nullptr;  // in the status bar
     TVideoPanel* m_videoPanel = nullptr;
     TTrackBar* m_trackBar = nullptr;
+    QLabel* m_timeLabel = nullptr;
     TPictureButton* m_playButton = nullptr;
     TPictureButton* m_pauseButton = nullptr;
     TPictureButton* m_stopButton = nullptr;
@@ -271,9 +285,7 @@ private:
     std::array<QAction*, 4> m_snapshotTypeActions{};
     TSnapshotSound* m_snapshotSound = nullptr;
 
-    // The preview player (FFPlayer2); closed in the destructor, before the panel it draws into
-    // goes. SDL's video part is held from before the player exists until after it has gone.
-    std::unique_ptr<TSdlVideoHold> m_sdlVideo;
+    // The preview player (FFPlayer2); closed in the destructor, before the panel it draws into goes.
     TFFPlayer m_player;
 
     // Declared last: destroyed first, while everything its notifications touch still exists.

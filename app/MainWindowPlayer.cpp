@@ -19,13 +19,17 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vantrel {
@@ -33,13 +37,16 @@ namespace {
 
 constexpr QSize kVideoPanelSize(313, 190);
 constexpr int kTrackBarTicks = 5;
+constexpr int kPositionUpdateMs = 100;  // the track bar and time move at most ten times a second
+constexpr int64_t kKeySeekStep = 5000000;  // Left and Right, microseconds
 QString SnapshotTakenMessage() { return UiText("已经为您捕获视频快照，您可以点击“快照设置”按钮打开快照目录查看图片。"); }
 
-// The panel draws through an X11 window; elsewhere (Qt's offscreen platform in tests, Wayland)
-// the player plays without a picture.
-bool HasX11Windows()
+// "00:01:05" for 65.9 s; unknown times read as 0.
+QString ClockText(int64_t microseconds)
 {
-    return QGuiApplication::platformName() == QStringLiteral("xcb");
+    const int64_t seconds = std::max<int64_t>(0, microseconds) / 1000000;
+    return QString::asprintf("%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                             static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 }
 
 }  // namespace
@@ -53,22 +60,37 @@ QWidget* TForm1::BuildPreviewArea()
     layout->setSpacing(2);
     m_videoPanel = new TVideoPanel(kVideoPanelSize, area);
     m_videoPanel->setObjectName(QStringLiteral("videoPanel"));
+    m_videoPanel->setAccessibleName(UiText("视频画面"));
+    m_videoPanel->setToolTip(UiText("空格键：播放/暂停；←/→：后退/前进5秒；Home：回到开头"));
     layout->addWidget(m_videoPanel);
 
     m_trackBar = new TTrackBar(area);
     m_trackBar->setObjectName(QStringLiteral("trackBar"));
+    m_trackBar->setAccessibleName(UiText("播放进度"));
     m_trackBar->setFixedWidth(kVideoPanelSize.width());
     m_trackBar->setRange(0, kVideoPanelSize.width());
     m_trackBar->setTickInterval(kTrackBarTicks);
     m_trackBar->OnPress = [this] { TrackBarPressed(); };
     m_trackBar->OnRelease = [this] { TrackBarReleased(); };
     layout->addWidget(m_trackBar);
+    m_timeLabel = new QLabel(ClockText(0) + QStringLiteral(" / ") + ClockText(0), area);
+    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    m_timeLabel->setAccessibleName(UiText("播放时间"));
+    m_timeLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_timeLabel);
     layout->addWidget(BuildPlayerButtons(area));
     layout->addStretch(1);
 
+    // The player draws into the panel, which Qt paints; keys there work as in the list.
+    m_player.SetPictureSink(m_videoPanel);
+    m_videoPanel->OnDrawingSizeChanged = [this] { m_player.Redraw(); };
+    m_videoPanel->installEventFilter(this);
+    m_positionTimer = new QTimer(this);
+    m_positionTimer->setSingleShot(true);
+    m_positionTimer->setInterval(kPositionUpdateMs);
+    connect(m_positionTimer, &QTimer::timeout, this, [this] { ShowPreviewPosition(); });
+
     m_snapshotMenu = BuildSnapshotMenu();
-    if (HasX11Windows())
-        m_sdlVideo = std::make_unique<TSdlVideoHold>();
     m_snapshotSound = new TSnapshotSound(m_places.ProgramFolder, this);
     return area;
 }
@@ -90,6 +112,10 @@ QWidget* TForm1::BuildPlayerButtons(QWidget* parent)
     };
     m_playButton = button("playButton", UI_TEXT("播放"), TPlayerIcon::Play, &TForm1::PlayPreview);
     m_pauseButton = button("pauseButton", UI_TEXT("暂停"), TPlayerIcon::Pause, &TForm1::PausePreview);
+    // Shown pressed while the preview plays; their tips name the key that does the same.
+    m_playButton->setCheckable(true);
+    m_playButton->setToolTip(UiText("播放（空格键）"));
+    m_pauseButton->setToolTip(UiText("暂停（空格键）"));
     m_stopButton = button("stopButton", UI_TEXT("停止"), TPlayerIcon::Stop, &TForm1::StopPreview);
     m_soundButton = button("soundButton", UI_TEXT("声音/静音"), TPlayerIcon::Sound, &TForm1::ToggleMute);
     row->addStretch(1);
@@ -129,10 +155,9 @@ QMenu* TForm1::BuildSnapshotMenu()
 
 void TForm1::LoadPreview()
 {
-    // Only OnFileOpen reaches the window: the track bar follows no playback, and the end of a
-    // file is not acted on.
-    m_player.SetOnPosition({});
-    m_player.SetOnState({});
+    // The track bar and the time follow playback; the end of a file rests on its last picture.
+    m_player.SetOnPosition([this](TCustomPlayer*, int64_t position) { PreviewPositionChanged(position); });
+    m_player.SetOnState([this](TCustomPlayer*, TPlayState state) { PreviewStateChanged(state); });
     m_player.SetOnHook({});
     if (!m_player.MediaLibrariesLoaded() && !m_player.LoadMediaLibraries(ProgramFolder() + "/LibAV"))
         return;
@@ -152,32 +177,122 @@ void TForm1::LoadPreview()
 void TForm1::OpenPreview()
 {
     // Open closes the file before and waits for its threads, so quick selections never stack players.
-    const bool withPicture = HasX11Windows();
-    m_player.SetDisableDisplay(!withPicture);
-    m_videoPanel->ShowScreen(withPicture);
-    if (!m_player.Open(m_previewFile.toStdString(), withPicture ? m_videoPanel->ScreenHandle() : 0, true)) {
-        m_videoPanel->ShowScreen(false);
+    m_previewEnded = false;
+    m_previewPosition = 0;
+    if (!m_player.Open(m_previewFile.toStdString(), 0, true))
         m_log.Append(QString::fromStdString(m_player.LastErrorText()));
-    }
 }
 
 void TForm1::ClosePreview()
 {
+    // The panel goes black as the player lets go of it.
     m_player.Close(true);
-    m_videoPanel->ShowScreen(false);
-    m_videoPanel->update();
+    m_previewEnded = false;
+    ShowPreviewPlaying(false);
 }
 
 void TForm1::PreviewFileOpened(int64_t duration)
 {
     m_previewDuration = duration;
+    m_previewPosition = 0;
     m_trackBar->setTickInterval(kTrackBarTicks);
     m_trackBar->setMaximum(m_trackBar->width());
     m_trackBar->setValue(0);
+    ShowPreviewPosition();
+}
+
+void TForm1::PreviewPositionChanged(int64_t position)
+{
+    m_previewPosition = position;
+    if (!m_positionTimer->isActive())
+        ShowPreviewPosition();
+}
+
+void TForm1::ShowPreviewPosition()
+{
+    const QString text = ClockText(m_previewPosition) + QStringLiteral(" / ") + ClockText(m_previewDuration);
+    const int maximum = m_trackBar->maximum();
+    const int value = m_previewDuration > 0
+                          ? static_cast<int>(std::clamp<int64_t>(m_previewPosition * maximum / m_previewDuration, 0, maximum))
+                          : 0;
+    if (text == m_timeLabel->text() && (m_trackBar->Held() || value == m_trackBar->value()))
+        return;
+    m_timeLabel->setText(text);
+    if (!m_trackBar->Held())
+        m_trackBar->setValue(value);
+    // The next change waits for the interval.
+    m_positionTimer->start();
+}
+
+void TForm1::PreviewStateChanged(TPlayState state)
+{
+    ShowPreviewPlaying(state == psPlay || state == psResume);
+    if (state != psEnd)
+        return;
+    // Rests on the last picture. Done from the event loop: this notification may arrive while a
+    // player command waits.
+    m_previewEnded = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_previewEnded)
+            return;
+        m_player.Pause();
+        if (m_previewDuration > 0)
+            m_previewPosition = m_previewDuration;
+        ShowPreviewPosition();
+        ShowPreviewPlaying(false);
+    });
+}
+
+void TForm1::ShowPreviewPlaying(bool playing)
+{
+    m_playButton->setChecked(playing);
+}
+
+void TForm1::SeekPreview(int64_t position)
+{
+    if (!m_player.FileOpened())
+        return;
+    if (m_previewDuration > 0)
+        position = std::min(position, m_previewDuration);
+    position = std::max<int64_t>(0, position);
+    m_previewEnded = false;
+    m_player.Seek(0, false, position);
+    m_previewPosition = position;
+    ShowPreviewPosition();
+}
+
+bool TForm1::PreviewKey(int key)
+{
+    if (!m_player.FileOpened())
+        return false;
+    switch (key) {
+    case Qt::Key_Space:
+        if (m_player.Paused() || m_previewEnded)
+            PlayPreview();
+        else
+            PausePreview();
+        return true;
+    case Qt::Key_Left:
+        SeekPreview(m_previewPosition - kKeySeekStep);
+        return true;
+    case Qt::Key_Right:
+        SeekPreview(m_previewPosition + kKeySeekStep);
+        return true;
+    case Qt::Key_Home:
+        SeekPreview(0);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_jobList || watched == m_videoPanel) && event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (press->modifiers() == Qt::NoModifier && PreviewKey(press->key()))
+            return true;
+    }
     if (watched == m_jobList->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_listPressed = true;
@@ -202,14 +317,18 @@ void TForm1::TrackBarPressed()
 
 void TForm1::TrackBarReleased()
 {
+    // Plays on from the chosen point.
     m_player.Pause();
     const int64_t maximum = std::max(1, m_trackBar->maximum());
-    m_player.Seek(0, false, m_previewDuration * m_trackBar->value() / maximum);
+    SeekPreview(m_previewDuration * m_trackBar->value() / maximum);
     m_player.Resume();
 }
 
 void TForm1::PlayPreview()
 {
+    // After the end, play starts again from the beginning.
+    if (m_previewEnded)
+        SeekPreview(0);
     m_player.Resume();
     m_jobList->setFocus();
 }

@@ -5,11 +5,13 @@ build="$root/build-release"
 media="$build/bench-media"
 
 # build_release [CMAKE_OPTION...]: the release build, with the options given (for example
-# -DVANTREL_BENCH=ON for the window benchmarks' helpers).
+# -DVANTREL_BENCH=ON for the window benchmarks' helpers); only the targets in $bench_targets
+# when a benchmark sets it.
 build_release() {
   "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF "$@" >/dev/null
-  cmake --build "$build" >/dev/null
+  # shellcheck disable=SC2086
+  cmake --build "$build" ${bench_targets:+--target $bench_targets} >/dev/null
   mkdir -p "$media"
 }
 

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The main window's player panel, on an X server of its own (Xvfb), two figures:
-#  1. a row selection to its first picture on the screen in the panel, for a 1080i camcorder
-#     stream (the row before it a plain blue video); median and slowest of RUNS selections
-#     (target: at most 150 ms);
+# The main window's player panel (drawn by Qt) on an X server of its own (Xvfb), two figures:
+#  1. a row selection to its first picture in the panel, for a 1080i camcorder stream (the row
+#     before it a plain blue video); median and slowest of RUNS selections (target: at most 100 ms);
 #  2. the CPU time of SECONDS_PLAYED (30) seconds of playback in the panel against ffplay playing the same
 #     file in a window of the panel's size (313 x 190) under the same X server, side by side,
-#     RUNS_PLAY runs each in turns (target: ratio at most 1.1). ffplay's figure is its whole
+#     RUNS_PLAY runs each in turns (target: ratio at most 0.9). ffplay's figure is its whole
 #     process, opening included; the panel's is the playback only.
 # Both players' sound goes to SDL's dummy driver.
 source "$(dirname "$0")/common.sh"
@@ -13,6 +12,7 @@ trap 'echo "bench/panel.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 runs=${RUNS:-9}
 runs_play=${RUNS_PLAY:-3}
 seconds=${SECONDS_PLAYED:-30}
+bench_targets="vantrel-bench-panel"
 build_release -DVANTREL_BENCH=ON
 tools="$build/bench/app"
 
@@ -34,7 +34,7 @@ tools=$1 source=$2 blue=$3 runs=$4 runs_play=$5 seconds=$6 results=$7
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 "$tools/vantrel-bench-panel" first-picture "$source" "$blue" "$runs" > "$results/first"
-printf 'row selected to first picture in the panel (%s), %d runs: median %.1f ms, slowest %.1f ms (target <= 150 ms)\n' \
+printf 'row selected to first picture in the panel (%s), %d runs: median %.1f ms, slowest %.1f ms (target <= 100 ms)\n' \
   "$(basename "$source")" "$runs" "$(median < "$results/first")" "$(sort -n "$results/first" | tail -1 | cut -d' ' -f1)"
 printf '  of which the selection itself (closing the old file, opening the new one): median %.1f ms\n' \
   "$(cut -d' ' -f2 "$results/first" | median)"
@@ -48,6 +48,6 @@ done
 ours=$(median < "$results/panel_cpu")
 peer=$(median < "$results/ffplay_cpu")
 printf '%s s of playback in a 313x190 window, CPU seconds, median of %d runs each:\n' "$seconds" "$runs_play"
-printf '  panel %.2f s, ffplay %.2f s: ratio %s (target <= 1.1)\n' "$ours" "$peer" \
+printf '  panel %.2f s, ffplay %.2f s: ratio %s (target <= 0.9)\n' "$ours" "$peer" \
   "$(awk -v a="$ours" -v b="$peer" 'BEGIN {printf "%.2f", a / b}')"
 SCRIPT

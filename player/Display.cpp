@@ -1,9 +1,14 @@
 #include "player/Display.h"
 
 #include "player/Playback.h"
+#include "player/PictureSink.h"
 
 #include "media/FFmpegLogger.h"
 #include "base/Format.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 #include <algorithm>
 #include <cmath>
@@ -48,13 +53,14 @@ TDisplay::TDisplay(TLiveSettings& live) : m_live(live) {}
 
 TDisplay::~TDisplay() { Shutdown(); }
 
-bool TDisplay::Init(uintptr_t hostWindow, bool withDisplay, std::string& error)
+bool TDisplay::Init(uintptr_t hostWindow, TPictureSink* sink, bool withDisplay, std::string& error)
 {
     // The application owns the signals, and closing the host window is not ours to act on.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    m_host = hostWindow != 0;
-    const uint32_t parts = withDisplay ? kDisplayParts : kSoundParts;
+    m_sink = withDisplay ? sink : nullptr;
+    m_host = hostWindow != 0 || m_sink;
+    const uint32_t parts = withDisplay && !m_sink ? kDisplayParts : kSoundParts;
     if (SDL_InitSubSystem(parts) != 0) {
         error = Format("Could not initialize SDL with ScreenHandle(%u): %s", static_cast<unsigned>(hostWindow),
                        SDL_GetError());
@@ -65,6 +71,8 @@ bool TDisplay::Init(uintptr_t hostWindow, bool withDisplay, std::string& error)
                          SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none");
     if (!withDisplay)
         return true;
+    if (m_sink)
+        return MakeSinkSurface(error);
     FFLogger().LogFormat(this, llDebug, "using video driver: %s\n", SDL_GetCurrentVideoDriver());
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -101,8 +109,15 @@ void TDisplay::Shutdown()
     m_spectrumTexture.reset();
     m_texture.reset();
     m_renderer.reset();
+    m_surface.reset();
     m_window.reset();
     m_rdft.reset();
+    m_scaler.reset();
+    av_frame_unref(m_picture.get());
+    if (m_sink) {
+        m_sink->Clear();
+        m_sink = nullptr;
+    }
     if (m_initFlags) {
         SDL_QuitSubSystem(m_initFlags);
         m_initFlags = 0;
@@ -111,8 +126,46 @@ void TDisplay::Shutdown()
     m_shown = TShown::Nothing;
 }
 
+bool TDisplay::MakeSinkSurface(std::string& error)
+{
+    int width = 0, height = 0;
+    m_sink->DrawingSize(width, height);
+    if (width <= 0 || height <= 0) {
+        width = 640;
+        height = 480;
+    }
+    m_spectrumTexture.reset();
+    m_texture.reset();
+    m_renderer.reset();
+    m_surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (m_surface)
+        m_renderer.reset(SDL_CreateSoftwareRenderer(m_surface.get()));
+    if (!m_renderer) {
+        error = Format("Could not initialize SDL with ScreenHandle(0): %s", SDL_GetError());
+        Shutdown();
+        return false;
+    }
+    SDL_FillRect(m_surface.get(), nullptr, SDL_MapRGB(m_surface->format, 0, 0, 0));
+    m_screenWidth = width;
+    m_screenHeight = height;
+    return true;
+}
+
 void TDisplay::SetVideoMode(int pictureWidth, int pictureHeight, bool force)
 {
+    if (m_sink) {
+        // The host decides the size: the picture in memory follows it.
+        int width = 0, height = 0;
+        m_sink->DrawingSize(width, height);
+        std::string error;
+        if (width > 0 && height > 0 && (width != m_screenWidth || height != m_screenHeight) &&
+            !MakeSinkSurface(error))
+            FFLogger().LogMessage(this, llError, "SDL: could not set video mode.");
+        m_live.screenWidth = m_screenWidth;
+        m_live.screenHeight = m_screenHeight;
+        m_surfaceSet = true;
+        return;
+    }
     if (!m_window)
         return;
     if (m_host) {
@@ -162,6 +215,20 @@ void TDisplay::EnsureSurface(int pictureWidth, int pictureHeight)
 
 void TDisplay::ShowPicture(const AVFrame* picture, const TSubPicture* subpicture)
 {
+    if (m_sink) {
+        SetVideoMode(picture->width, picture->height, false);  // follows the host's size
+        av_frame_unref(m_picture.get());
+        if (av_frame_ref(m_picture.get(), picture) < 0)
+            return;
+        if (subpicture && !subpicture->rects.empty() && av_frame_make_writable(m_picture.get()) >= 0)
+            BlendSubPicture(m_picture.get(), *subpicture);
+        m_pictureWidth = picture->width;
+        m_pictureHeight = picture->height;
+        m_sar = picture->sample_aspect_ratio;
+        m_shown = TShown::Picture;
+        Draw(true);
+        return;
+    }
     if (!m_window)
         return;
     EnsureSurface(picture->width, picture->height);
@@ -200,7 +267,9 @@ void TDisplay::Draw(bool present)
         return;
     SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(m_renderer.get());
-    if (m_shown == TShown::Picture && m_texture) {
+    if (m_sink && m_shown == TShown::Picture) {
+        DrawPictureInMemory();
+    } else if (m_shown == TShown::Picture && m_texture) {
         const double aspect = DisplayAspect(m_live.aspectRatio, m_sar.num, m_sar.den, m_pictureWidth,
                                             m_pictureHeight, m_screenWidth, m_screenHeight);
         m_placement = PlacePicture(m_screenWidth, m_screenHeight, aspect);
@@ -212,12 +281,60 @@ void TDisplay::Draw(bool present)
         DrawWaveform();
     }
     if (present)
+        Present();
+}
+
+void TDisplay::DrawPictureInMemory()
+{
+    // The renderer's clear must be done before the scaler writes into the same pixels.
+    SDL_RenderFlush(m_renderer.get());
+    const AVFrame* picture = m_picture.get();
+    if (!picture->buf[0])
+        return;
+    const double aspect = DisplayAspect(m_live.aspectRatio, m_sar.num, m_sar.den, m_pictureWidth, m_pictureHeight,
+                                        m_screenWidth, m_screenHeight);
+    m_placement = PlacePicture(m_screenWidth, m_screenHeight, aspect);
+    if (m_placement.width <= 0 || m_placement.height <= 0)
+        return;
+    // Scaled once, straight from YUV to the shown size: the cheapest way to a small picture.
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, picture->height,
+                                        static_cast<AVPixelFormat>(picture->format), m_placement.width,
+                                        m_placement.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                        nullptr));
+    if (!m_scaler)
+        return;
+    const int colourspace = picture->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+    const int* coefficients = sws_getCoefficients(colourspace);
+    const int fullRange = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(m_scaler.get(), coefficients, fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+                             1 << 16, 1 << 16);
+    // The scaler writes whole blocks of pixels, past the end of a row of odd length: it scales
+    // into rows with room to spare, then the rows are copied into place.
+    const int stride = FFALIGN(m_placement.width, 16) * 4;
+    m_scaled.resize(static_cast<size_t>(stride) * m_placement.height);
+    uint8_t* target[4] = {m_scaled.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {stride, 0, 0, 0};
+    sws_scale(m_scaler.get(), picture->data, picture->linesize, 0, picture->height, target, strides);
+    SDL_Surface* surface = m_surface.get();
+    auto* origin = static_cast<uint8_t*>(surface->pixels) + m_placement.y * surface->pitch + m_placement.x * 4;
+    for (int y = 0; y < m_placement.height; ++y)
+        std::memcpy(origin + static_cast<ptrdiff_t>(y) * surface->pitch, m_scaled.data() + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(m_placement.width) * 4);
+}
+
+void TDisplay::Present()
+{
+    if (!m_sink) {
         SDL_RenderPresent(m_renderer.get());
+        return;
+    }
+    SDL_RenderFlush(m_renderer.get());
+    m_sink->Present(static_cast<const uint8_t*>(m_surface->pixels), m_surface->w, m_surface->h, m_surface->pitch);
 }
 
 void TDisplay::ShowWaveform(const std::vector<int16_t>& samples, int channels)
 {
-    if (!m_window)
+    if (!HasWindow())
         return;
     EnsureSurface(0, 0);
     m_lastSamples = samples;
@@ -254,7 +371,7 @@ int TDisplay::SpectrumSamples() const
 
 void TDisplay::ShowSpectrum(const std::vector<int16_t>& samples, int channels)
 {
-    if (!m_window)
+    if (!HasWindow())
         return;
     EnsureSurface(0, 0);
     channels = std::clamp(channels, 1, 2);
@@ -316,10 +433,16 @@ bool TDisplay::ReadBack(TBitmap& bitmap)
     int result;
     {
         std::lock_guard canvas(bitmap.Canvas());
-        result = SDL_RenderReadPixels(m_renderer.get(), nullptr, SDL_PIXELFORMAT_BGR24, bitmap.Bits(),
-                                      bitmap.Stride());
+        if (m_sink) {
+            SDL_RenderFlush(m_renderer.get());
+            result = SDL_ConvertPixels(m_screenWidth, m_screenHeight, m_surface->format->format, m_surface->pixels,
+                                       m_surface->pitch, SDL_PIXELFORMAT_BGR24, bitmap.Bits(), bitmap.Stride());
+        } else {
+            result = SDL_RenderReadPixels(m_renderer.get(), nullptr, SDL_PIXELFORMAT_BGR24, bitmap.Bits(),
+                                          bitmap.Stride());
+        }
     }
-    SDL_RenderPresent(m_renderer.get());
+    Present();
     return result == 0;
 }
 

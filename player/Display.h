@@ -1,7 +1,9 @@
-// TDisplay: the player's SDL window, renderer and picture texture, the picture placement, the
-// audio views and the read-back of what was drawn. Used only on the event-loop thread.
+// TDisplay: where the player draws: SDL's window with its renderer and picture texture, or a
+// picture in memory handed to the host's sink; the picture placement, the audio views and the
+// read-back of what was drawn. Used only on the event-loop thread.
 #pragma once
 
+#include "media/AVPtr.h"
 #include "player/Sync.h"
 
 #include "base/Bitmap.h"
@@ -22,17 +24,20 @@ extern "C" {
 namespace vantrel {
 
 struct TLiveSettings;
+class TPictureSink;
 struct TSubPicture;
 
 struct SdlDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     void operator()(AVTXContext* context) const { av_tx_uninit(&context); }
 };
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
 using SdlRendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using AVTXContextPtr = std::unique_ptr<AVTXContext, SdlDeleter>;
 
 class TDisplay {
@@ -44,12 +49,14 @@ public:
 
     // Starts SDL's timer, audio, video and event parts and binds to the host window (an X11
     // window id) or, with 0, makes SDL's own window, kept hidden until the first picture.
+    // With a sink SDL's video part is not used: pictures are drawn in memory and handed to it.
     // Without display only sound and events start. False with `error` set on failure.
-    bool Init(uintptr_t hostWindow, bool withDisplay, std::string& error);
+    bool Init(uintptr_t hostWindow, TPictureSink* sink, bool withDisplay, std::string& error);
     // Frees the window and stops what Init started.
     void Shutdown();
 
-    bool HasWindow() const { return m_window != nullptr; }
+    bool HasWindow() const { return m_window != nullptr || m_sink != nullptr; }
+    // The host owns the window (its own, or the sink's): close requests are not the player's.
     bool HostWindow() const { return m_host; }
 
     // Sizes the drawing surface: ScreenWidth x ScreenHeight when set, else the picture's size
@@ -79,12 +86,18 @@ private:
     void Draw(bool present);
     void DrawWaveform();
     void EnsureSurface(int pictureWidth, int pictureHeight);
+    // The sink's side: a software renderer on a picture in memory of the sink's size.
+    bool MakeSinkSurface(std::string& error);
+    void DrawPictureInMemory();
+    void Present();
 
     TLiveSettings& m_live;
     uint32_t m_initFlags = 0;
     bool m_host = false;
     // Declared so that textures go before the renderer and the renderer before the window.
+    TPictureSink* m_sink = nullptr;
     SdlWindowPtr m_window;
+    SdlSurfacePtr m_surface;  // the sink's picture, ARGB, opaque everywhere
     SdlRendererPtr m_renderer;
     SdlTexturePtr m_texture;          // the picture, IYUV
     SdlTexturePtr m_spectrumTexture;  // the spectrum view, ARGB
@@ -93,6 +106,9 @@ private:
     bool m_surfaceSet = false;
     int m_pictureWidth = 0, m_pictureHeight = 0;
     AVRational m_sar{0, 1};
+    AVFramePtr m_picture = MakeFrame();  // with a sink: the last picture, scaled at each draw
+    SwsContextPtr m_scaler;
+    std::vector<uint8_t> m_scaled;  // the scaler's output rows
     TPlacement m_placement;
     enum class TShown { Nothing, Picture, Waveform, Spectrum } m_shown = TShown::Nothing;
     std::vector<int16_t> m_lastSamples;

@@ -74,6 +74,12 @@ void TCustomPlayer::SetAspectRatio(double value)
         PostLoopEvent(kRecreateEvent);
 }
 
+void TCustomPlayer::Redraw()
+{
+    if (FileOpened())
+        PostLoopEvent(kRecreateEvent);
+}
+
 void TCustomPlayer::SetAudioVolume(TAudioVolume value) { m_live.audioVolume = std::clamp(value, 0, 128); }
 
 template <typename Handler>
@@ -201,7 +207,8 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
     m_go.Reset();
     m_goResult = 0;
     m_playThreadRunning.Reset();
-    m_playThread = std::thread(&TCustomPlayer::PlayThread, this, screenHandle, withDisplay, openPaused);
+    m_playThread =
+        std::thread(&TCustomPlayer::PlayThread, this, screenHandle, m_pictureSink, withDisplay, openPaused);
     WaitServingMainThread(m_initDone);
     if (!m_initOk) {
         m_playThread.join();

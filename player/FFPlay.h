@@ -29,6 +29,7 @@
 namespace vantrel {
 
 class TDisplay;
+class TPictureSink;
 
 enum TAudioDriver { adDefault, adDirectSound, adWaveOut };
 enum TVideoDriver { vdDefault, vdDirectDraw, vdGDI };
@@ -79,6 +80,12 @@ public:
     TVideoDriver VideoDriver() const { return m_videoDriver; }  // vdDefault
     void SetVideoDriver(TVideoDriver value) { m_videoDriver = value; }
 
+    // Where pictures go: with a sink, the host draws them (Open's window handle is then not
+    // used); without, SDL's window. Takes effect at the next Open; the sink must outlive the
+    // file opened with it.
+    void SetPictureSink(TPictureSink* sink) { m_pictureSink = sink; }
+    TPictureSink* PictureSink() const { return m_pictureSink; }
+
     // --- Events; safe to assign at any time
     void SetOnFileOpen(TFileOpenEvent handler);
     void SetOnHook(THookEvent handler);
@@ -115,6 +122,9 @@ public:
     // no file is open); the probe is not changed meanwhile.
     void ReadProbe(const std::function<void(TAVProbe& probe)>& reader);
 
+    // Draws the current picture again at the display's size now (the host's size changed).
+    void Redraw();
+
     // --- For tests and tools
     // What the renderer holds now (waits for the event loop); false without a window.
     bool ReadScreen(TBitmap& bitmap);
@@ -142,7 +152,7 @@ private:
     void JoinThreads();
 
     // TPlayThread and TEventThread
-    void PlayThread(uintptr_t screenHandle, bool withDisplay, bool openPaused);
+    void PlayThread(uintptr_t screenHandle, TPictureSink* sink, bool withDisplay, bool openPaused);
     void EventLoop();
     void HandleWindowEvent(const SDL_Event& event, TPlayback& playback);
     void EventThread();
@@ -160,6 +170,7 @@ private:
     std::atomic<bool> m_hook{false};
     std::atomic<bool> m_triggerEventInMainThread{true};
     bool m_driverNamesSet = false;
+    TPictureSink* m_pictureSink = nullptr;  // main thread; handed to TPlayThread at Open
 
     // --- Handlers: protected by m_handlerMutex (called on copies)
     mutable std::mutex m_handlerMutex;

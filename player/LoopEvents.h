@@ -11,7 +11,7 @@ namespace vantrel {
 enum TLoopEventCode {
     kQuitEvent = 1,      // close the file and end the event loop
     kRefreshEvent = 2,   // show what is due
-    kRecreateEvent = 3,  // set the surface again and redraw (aspect ratio changed)
+    kRecreateEvent = 3,  // set the surface again and redraw (aspect ratio or host size changed)
     kReadBackEvent = 4,  // copy what the renderer holds
 };
 

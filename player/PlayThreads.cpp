@@ -29,10 +29,10 @@ uint32_t LoopEventSerial(const SDL_Event& event)
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.user.data1));
 }
 
-void TCustomPlayer::PlayThread(uintptr_t screenHandle, bool withDisplay, bool openPaused)
+void TCustomPlayer::PlayThread(uintptr_t screenHandle, TPictureSink* sink, bool withDisplay, bool openPaused)
 {
     std::string error;
-    m_initOk = m_display->Init(screenHandle, withDisplay, error);
+    m_initOk = m_display->Init(screenHandle, sink, withDisplay, error);
     m_initError = error;
     m_initDone.Set();
     if (!m_initOk) {

@@ -34,6 +34,9 @@ class TDisplay;
 
 enum class TSyncMaster { Audio = 0, Video = 1, External = 2 };
 
+// How far the stream's pictures are to be turned clockwise to show upright: 0, 90, 180 or 270.
+int VideoRotation(const AVStream* stream);
+
 // What the player hands to a file when it opens it; fixed for the file's life.
 struct TPlaybackSettings {
     std::string fileName;
@@ -183,6 +186,7 @@ public:
     int64_t AudioDuration() const { return m_audioDuration; }    // microseconds, -1 when unknown
     bool IsPictureSequence() const { return m_pictureSequence; }
     bool IsCapture() const { return m_capture; }
+    // The size of the pictures as shown (turned upright).
     int VideoWidth() const { return m_videoWidth; }
     int VideoHeight() const { return m_videoHeight; }
     int AudioChannels() const { return m_audioChannels; }

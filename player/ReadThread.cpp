@@ -443,8 +443,9 @@ int TPlayback::OpenComponent(int streamIndex)
         break;
     }
     case AVMEDIA_TYPE_VIDEO: {
-        m_videoWidth = decoder->width;
-        m_videoHeight = decoder->height;
+        const bool sideways = VideoRotation(stream) % 180 != 0;
+        m_videoWidth = sideways ? decoder->height : decoder->width;
+        m_videoHeight = sideways ? decoder->width : decoder->height;
         const AVRational rate = av_guess_frame_rate(m_format.get(), stream, nullptr);
         if (rate.num > 0 && rate.den > 0)
             m_frameDuration = av_q2d(av_inv_q(rate));

@@ -9,11 +9,13 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vantrel {
 
@@ -159,6 +161,20 @@ void TPlayback::FlushVideo(uint32_t seekSerial)
     m_syncMeasureFrom = m_frameTimer + 1.0;
 }
 
+int VideoRotation(const AVStream* stream)
+{
+    const auto* matrix = reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix)
+        return 0;
+    // The matrix turns counter-clockwise; pictures are shown turned the other way round.
+    const double turn = -av_display_rotation_get(matrix);
+    if (std::isnan(turn))
+        return 0;
+    const int quarters = static_cast<int>(std::lround(turn / 90.0));
+    return ((quarters % 4) + 4) % 4 * 90;
+}
+
 int TPlayback::ConfigureFilters(const AVFrame* frame)
 {
     m_filterGraph.reset(avfilter_graph_alloc());
@@ -181,7 +197,24 @@ int TPlayback::ConfigureFilters(const AVFrame* frame)
     result = av_opt_set_int_list(m_bufferSink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
     if (result < 0)
         return result;
-    result = avfilter_link(m_bufferSource, 0, m_bufferSink, 0);
+    // The picture turned upright, as its display matrix says, before it reaches the sink.
+    std::vector<std::pair<const char*, const char*>> turns;
+    switch (VideoRotation(stream)) {
+    case 90: turns = {{"transpose", "clock"}}; break;
+    case 180: turns = {{"hflip", nullptr}, {"vflip", nullptr}}; break;
+    case 270: turns = {{"transpose", "cclock"}}; break;
+    default: break;
+    }
+    AVFilterContext* last = m_bufferSource;
+    for (const auto& [name, arguments] : turns) {
+        AVFilterContext* turn = nullptr;
+        result = avfilter_graph_create_filter(&turn, avfilter_get_by_name(name), name, arguments, nullptr,
+                                              m_filterGraph.get());
+        if (result < 0 || (result = avfilter_link(last, 0, turn, 0)) < 0)
+            return result;
+        last = turn;
+    }
+    result = avfilter_link(last, 0, m_bufferSink, 0);
     if (result < 0)
         return result;
     result = avfilter_graph_config(m_filterGraph.get(), nullptr);

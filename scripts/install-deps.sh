@@ -13,14 +13,16 @@ packages=(
   libsdl2-dev
   # snapshot writers
   libjpeg62-turbo-dev libpng-dev libgif-dev
-  # GUI (Widgets, Network, D-Bus for power-off) and a font with the Chinese glyphs of its texts
-  qt6-base-dev fonts-wqy-microhei
+  # GUI (Widgets, Network, D-Bus for power-off) and a font with the Chinese glyphs of its texts;
+  # Qt's Wayland plugin, so that a Wayland session (GNOME, KDE) runs the windows natively
+  qt6-base-dev fonts-wqy-microhei qt6-wayland
   # vantrel-cli reads and writes its batch manifests as JSON
   nlohmann-json3-dev
   # tests; the ffmpeg CLI only makes fixtures and checks outputs
   libgtest-dev ffmpeg
-  # window tests and screenshots: an X server in memory
-  xvfb xauth
+  # window tests and screenshots: an X server in memory, and a Wayland compositor without a
+  # screen (weston's headless back end)
+  xvfb xauth weston
   # desktop integration and packaging: icon pictures from SVG, the checkers of the desktop
   # entry, the metainfo and the package, the dependencies of the binaries, and the
   # translations built with Qt's own tools

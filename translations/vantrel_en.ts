@@ -458,6 +458,30 @@
         <source></source>
         <translation>Play</translation>
     </message>
+    <message id="播放（空格键）">
+        <source></source>
+        <translation>Play (Space)</translation>
+    </message>
+    <message id="暂停（空格键）">
+        <source></source>
+        <translation>Pause (Space)</translation>
+    </message>
+    <message id="视频画面">
+        <source></source>
+        <translation>Video picture</translation>
+    </message>
+    <message id="空格键：播放/暂停；←/→：后退/前进5秒；Home：回到开头">
+        <source></source>
+        <translation>Space: play or pause; Left/Right: back or forward 5 s; Home: to the start</translation>
+    </message>
+    <message id="播放进度">
+        <source></source>
+        <translation>Playback position</translation>
+    </message>
+    <message id="播放时间">
+        <source></source>
+        <translation>Playback time</translation>
+    </message>
     <message id="声音/静音">
         <source></source>
         <translation>Sound/Mute</translation>

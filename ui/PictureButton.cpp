@@ -41,7 +41,7 @@ void TPictureButton::paintEvent(QPaintEvent*)
     const QPixmap& picture = m_highlighted ? m_highlightedPicture : m_normal;
     const QSize size = picture.deviceIndependentSize().toSize();
     painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), picture);
-    if (isDown())
+    if (isDown() || isChecked())
         painter.fillRect(rect(), QColor(0, 0, 0, 40));
 }
 

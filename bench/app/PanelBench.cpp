@@ -77,14 +77,8 @@ public:
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
-    // The panel as the X server shows it.
-    QImage Panel()
-    {
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(m_windows.Main->VideoPanel()->Screen()->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB888);
-    }
+    // The panel as Qt paints it.
+    QImage Panel() { return m_windows.Main->VideoPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888); }
 
     // How far the panel's middle is from black and from blue (the other file's picture).
     static bool ShowsTestPicture(const QImage& panel)

@@ -24,11 +24,19 @@ inline void UsePanelDrivers()
     unsetenv("SDL_VIDEODRIVER");
 }
 
-// What the X server shows in the video panel now.
+// The video panel now: read back from the X server on xcb (what the screen shows), else as Qt
+// paints it (Wayland clients cannot read the screen, the offscreen platform has none).
 inline QImage GrabPanel(TForm1& window)
 {
-    QWidget* screen = window.VideoPanel()->Screen();
-    return QGuiApplication::primaryScreen()->grabWindow(screen->winId()).toImage().convertToFormat(QImage::Format_RGB888);
+    QWidget* panel = window.VideoPanel();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        const QPoint at = panel->mapTo(panel->window(), QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(panel->window()->winId(), at.x(), at.y(), panel->width(), panel->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB888);
+    }
+    return panel->grab().toImage().convertToFormat(QImage::Format_RGB888);
 }
 
 // The first picture of a file as the ffmpeg CLI decodes it, scaled to width x height; null on failure.

@@ -1,11 +1,14 @@
-// The main window's player panel under a real X server: the first picture of a selected row, the
-// track bar, stop and mute, snapshots in the four picture types and the snapshot settings.
+// The main window's player panel: the first picture of a selected row (on any Qt platform), its
+// repaint, the track bar following playback and seeking, keys, stop and mute, snapshots in the
+// four picture types and the snapshot settings.
 #include "PanelTestSupport.h"
 
 #include "app/SnapshotFiles.h"
 #include "ui/PictureButton.h"
 #include "ui/TrackBar.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -25,6 +28,50 @@ bool WaitPictureShown(TForm1& window, int ms = 15000)
             return !window.Player().CurrentFrame(pts)->Empty();
         },
         ms);
+}
+
+// The time of the picture the player hands out now, in seconds; negative without one.
+double ShownSeconds(TForm1& window)
+{
+    int64_t pts = -1;
+    window.Player().CurrentFrame(pts);
+    return pts / 1e6;
+}
+
+// Pictures move on: the time of the picture on show grows.
+bool PicturesMove(TForm1& window)
+{
+    const double from = ShownSeconds(window);
+    return WaitFor([&] { return ShownSeconds(window) > from + 0.4; }, 8000);
+}
+
+// Pictures stand still: the same picture for a second.
+bool PicturesStill(TForm1& window)
+{
+    QTest::qWait(400);
+    const double from = ShownSeconds(window);
+    QTest::qWait(1000);
+    return ShownSeconds(window) == from;
+}
+
+// A press and release on the track bar at `fraction` of its width.
+void ClickTrackBar(TForm1& window, double fraction)
+{
+    TTrackBar* bar = window.TrackBar();
+    const QPoint point(static_cast<int>(bar->width() * fraction), bar->height() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, point);
+}
+
+// Waits until the picture on show is within a second after `seconds` (a seek lands on a key
+// picture, one a second in the minute-long fixture) or just before it.
+bool WaitShownNear(TForm1& window, double seconds)
+{
+    return WaitFor(
+        [&] {
+            const double shown = ShownSeconds(window);
+            return shown > seconds - 1.1 && shown < seconds + 1.5;
+        },
+        8000);
 }
 
 // Waits until the paused player's picture stays the same for a while (just after opening, the
@@ -89,29 +136,46 @@ private slots:
     {
         UsePanelDrivers();
         m_pump = std::make_unique<TMainThreadPump>();
+        qInfo("Qt platform: %s", qPrintable(QGuiApplication::platformName()));
+        // A phone's clip: its pictures stored sideways, with a display matrix that turns them 90 degrees.
+        // The matrix is written when the stream is copied.
+        const std::string upright = m_scratch / "upright.mp4";
+        int status = -1;
+        RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -c:v libx264 "
+                   "-preset ultrafast -pix_fmt yuv420p " + ShellQuote(upright),
+                   &status);
+        QCOMPARE(status, 0);
+        RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(upright) + " -c copy -metadata:s:v:0 rotate=90 " +
+                       ShellQuote(m_phoneClip),
+                   &status);
+        QCOMPARE(status, 0);
+        QVERIFY(RunCommand("ffprobe -v error -show_streams " + ShellQuote(m_phoneClip)).find("rotation=") !=
+                std::string::npos);
     }
 
     void firstPictureFillsTheLetterboxedBox_data()
     {
-        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<double>("aspect");
-        QTest::newRow("4:3 picture, bars left and right") << "small.mp4" << 320.0 / 240.0;
-        QTest::newRow("1080i camcorder clip, bars above and below") << "avchd.mts" << 1920.0 / 1080.0;
+        QTest::newRow("4:3 picture, bars left and right") << Q(Fixture("small.mp4")) << 320.0 / 240.0;
+        QTest::newRow("1080i camcorder clip, bars above and below") << Q(Fixture("avchd.mts")) << 1920.0 / 1080.0;
+        QTest::newRow("phone clip turned 90 degrees, shown upright") << Q(m_phoneClip) << 240.0 / 320.0;
     }
     void firstPictureFillsTheLetterboxedBox()
     {
-        QFETCH(QString, fixture);
+        QFETCH(QString, file);
         QFETCH(double, aspect);
         TAppFixture app;
-        AddOne(app, Fixture(fixture.toStdString()), kMp3);
+        AddOne(app, file.toStdString(), kMp3);
         TForm1& window = app.Main();
-        QCOMPARE(window.Player().FileName(), Fixture(fixture.toStdString()));
+        QCOMPARE(Q(window.Player().FileName()), file);
         QVERIFY(window.Player().Paused());
 
+        // The CLI turns the picture as its display matrix says.
         const QRect box = LetterboxedBox(313, 190, aspect);
-        const QImage expected = FirstPictureByCli(Fixture(fixture.toStdString()), box.width(), box.height());
+        const QImage expected = FirstPictureByCli(file.toStdString(), box.width(), box.height());
         QVERIFY(!expected.isNull());
-        // The panel is read back from the screen until the first picture is there.
+        // The panel is read back until the first picture is there.
         double difference = 1e9;
         QImage shown;
         WaitFor(
@@ -121,6 +185,14 @@ private slots:
                 return difference < 8;
             },
             15000);
+        // A screenshot of the window on request (read back from the X server on xcb).
+        if (!qEnvironmentVariableIsEmpty("VANTREL_PANEL_SHOT")) {
+            const QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb")
+                                     ? QGuiApplication::primaryScreen()->grabWindow(window.winId())
+                                     : window.grab();
+            shot.save(qEnvironmentVariable("VANTREL_PANEL_SHOT") + QLatin1Char('_') +
+                      QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0) + ".png");
+        }
         QCOMPARE(shown.size(), QSize(313, 190));
         QVERIFY2(difference < 8, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
         // The bars beside the picture are black.
@@ -128,6 +200,159 @@ private slots:
                               QRect(0, 0, 313, box.y()), QRect(0, box.bottom() + 1, 313, 190 - box.bottom() - 1)};
         for (const QRect& bar : bars)
             QVERIFY2(MeanLevel(shown, bar) < 4, qPrintable(QStringLiteral("bar level %1").arg(MeanLevel(shown, bar))));
+        // Opaque everywhere: a compositor shows what lies behind a transparent pixel.
+        const QImage picture = window.VideoPanel()->Picture();
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(row[x]) != 255)
+                    QFAIL(qPrintable(QStringLiteral("transparent at %1, %2").arg(x).arg(y)));
+        }
+    }
+
+    void pausedPictureSurvivesADialogOverIt()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, Fixture("small.mp4"), kMp3);
+        QVERIFY(WaitPictureSettled(window));
+        QTest::qWait(200);
+        const QImage before = GrabPanel(window);
+        QVERIFY(MeanLevel(before, before.rect()) > 20);
+
+        // A dialog over the panel, shown and closed; the player is not asked for anything.
+        QDialog dialog(&window);
+        dialog.setGeometry(QRect(window.VideoPanel()->mapToGlobal(QPoint(20, 20)), QSize(250, 150)));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(200);
+        dialog.close();
+        QTest::qWait(300);
+        QCOMPARE(GrabPanel(window), before);
+    }
+
+    void trackBarFollowsPlaybackToTheEnd()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, Fixture("small.mp4"), kMp3);
+        QVERIFY(WaitPictureShown(window));
+        TTrackBar* bar = window.TrackBar();
+        QLabel* time = window.TimeLabel();
+        QCOMPARE(time->text(), QStringLiteral("00:00:00 / 00:00:05"));
+        QList<int> values;
+        connect(bar, &QSlider::valueChanged, this, [&](int value) { values << value; });
+        auto* play = Control<TPictureButton>(window, "playButton");
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(play->isChecked());
+        QVERIFY(WaitFor([&] { return bar->value() == bar->maximum(); }, 20000));
+        const double seconds = clock.elapsed() / 1000.0;
+        // The knob rose step by step, at most about ten times a second.
+        QVERIFY2(values.size() >= 10, qPrintable(QString::number(values.size())));
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QVERIFY2(values.size() <= 11 * seconds + 2, qPrintable(QStringLiteral("%1 in %2 s").arg(values.size()).arg(seconds)));
+
+        // The end: resting on the last picture, play button up.
+        QVERIFY(WaitFor([&] { return window.Player().Paused() && !play->isChecked(); }, 5000));
+        QCOMPARE(time->text(), QStringLiteral("00:00:05 / 00:00:05"));
+        QVERIFY(ShownSeconds(window) > 4.5);
+        QVERIFY(MeanLevel(GrabPanel(window), QRect(0, 0, 313, 190)) > 20);
+        QVERIFY(PicturesStill(window));
+
+        // Play again starts from the beginning.
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return ShownSeconds(window) >= 0 && ShownSeconds(window) < 1.5; }, 5000));
+        QVERIFY(PicturesMove(window));
+        QVERIFY(bar->value() < bar->maximum() / 2);
+        QVERIFY(play->isChecked());
+    }
+
+    // Each step: "play", "pause", "stop", or "seek F" (a click at F of the track bar's width).
+    void seekSequencesLeaveTheButtonsWorking_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("seek while playing") << QStringList{"play", "seek 0.5"};
+        QTest::newRow("seek while paused") << QStringList{"pause", "seek 0.5"};
+        QTest::newRow("three seeks in a row") << QStringList{"play", "seek 0.25", "seek 0.5", "seek 0.75"};
+        QTest::newRow("seek, stop, play") << QStringList{"seek 0.5", "stop", "play"};
+    }
+    void seekSequencesLeaveTheButtonsWorking()
+    {
+        QFETCH(QStringList, steps);
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, Fixture("avsync60.mp4"), kMp3);
+        QVERIFY(WaitPictureShown(window));
+        auto click = [&](const char* name) { QTest::mouseClick(Control<TPictureButton>(window, name), Qt::LeftButton); };
+        for (const QString& step : steps) {
+            if (step == QStringLiteral("play")) {
+                click("playButton");
+            } else if (step == QStringLiteral("pause")) {
+                click("pauseButton");
+            } else if (step == QStringLiteral("stop")) {
+                click("stopButton");
+                QVERIFY(WaitPictureShown(window));
+                QVERIFY(ShownSeconds(window) < 0.1);
+            } else {
+                const QImage before = GrabPanel(window);
+                const double fraction = step.section(QLatin1Char(' '), 1).toDouble();
+                ClickTrackBar(window, fraction);
+                // The new place is on show at once, and the panel shows it.
+                const double target = 60.0 * window.TrackBar()->value() / window.TrackBar()->maximum();
+                QVERIFY2(WaitShownNear(window, target),
+                         qPrintable(QStringLiteral("%1: at %2 s").arg(step).arg(ShownSeconds(window))));
+                QVERIFY(WaitFor([&] { return MeanDifference(GrabPanel(window), QRect(0, 0, 313, 190), before) > 1; }, 5000));
+            }
+        }
+        // Whatever came before, the buttons work.
+        click("playButton");
+        QVERIFY(PicturesMove(window));
+        click("pauseButton");
+        QVERIFY(PicturesStill(window));
+        click("playButton");
+        QVERIFY(PicturesMove(window));
+    }
+
+    void keysPlayPauseAndSeek()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        AddOne(app, Fixture("avsync60.mp4"), kMp3);
+        QVERIFY(WaitPictureShown(window));
+        QTableView* list = window.JobList();
+        list->setFocus();
+        QLabel* time = window.TimeLabel();
+
+        // Paused: the arrows and Home move the picture on show.
+        const struct {
+            Qt::Key key;
+            double seconds;
+            const char* text;
+        } moves[] = {{Qt::Key_Right, 5, "00:00:05 / 00:01:00"},
+                     {Qt::Key_Right, 10, "00:00:10 / 00:01:00"},
+                     {Qt::Key_Left, 5, "00:00:05 / 00:01:00"},
+                     {Qt::Key_Home, 0, "00:00:00 / 00:01:00"}};
+        for (const auto& move : moves) {
+            QTest::keyClick(list, move.key);
+            QVERIFY2(WaitShownNear(window, move.seconds), qPrintable(QStringLiteral("at %1 s").arg(ShownSeconds(window))));
+            QCOMPARE(time->text(), QString::fromLatin1(move.text));
+            QVERIFY(window.Player().Paused());
+        }
+        QCOMPARE(window.JobList()->currentIndex().row(), 0);
+
+        // Space plays and pauses, in the list and in the panel.
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(PicturesMove(window));
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(window.Player().Paused());
+        QVERIFY(PicturesStill(window));
+        QTest::mouseClick(window.VideoPanel(), Qt::LeftButton);
+        QTest::keyClick(window.VideoPanel(), Qt::Key_Space);
+        QVERIFY(PicturesMove(window));
+        QVERIFY(Control<TPictureButton>(window, "playButton")->isChecked());
     }
 
     void trackBarSeeksStopReopensMuteToggles()
@@ -147,8 +372,7 @@ private slots:
         QVERIFY(std::abs(bar->value() - bar->maximum() * 3 / 4) <= bar->maximum() / 30);
         const double target = 60.0 * bar->value() / bar->maximum();
         QVERIFY(!window.Player().Paused());
-        // The window follows no positions (the player's position events are detached): the time
-        // of the picture on show tells where playback went.
+        // The time of the picture on show tells where playback went.
         int64_t pts = -1;
         QVERIFY(WaitFor(
             [&] {
@@ -189,11 +413,7 @@ private slots:
         TForm1& window = app.Main();
         AddOne(app, Fixture("small.mp4"), kMp3);
         QVERIFY(WaitPictureShown(window));
-        QWidget* panel = window.VideoPanel();
-        auto panelOnScreen = [&] {
-            const QPoint at = panel->mapToGlobal(QPoint(0, 0));
-            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 313, 190).toImage();
-        };
+        auto panelOnScreen = [&] { return GrabPanel(window); };
         QVERIFY(WaitFor([&] { return MeanLevel(panelOnScreen(), QRect(0, 0, 313, 190)) > 20; }, 10000));
 
         QWidget* list = window.JobList()->viewport();
@@ -366,6 +586,8 @@ private slots:
 
 private:
     std::unique_ptr<TMainThreadPump> m_pump;
+    ScratchDir m_scratch;
+    std::string m_phoneClip = m_scratch / "phone.mp4";
 };
 
 }  // namespace vantrel::test
