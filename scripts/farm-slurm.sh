@@ -62,11 +62,27 @@ pending_text=$(pending_entries farm-slurm.sh "$cli" "$manifest" "${root_args[@]}
 # An array's indices run from 0 to MaxArraySize - 1, so the entries go into lists of at most
 # that many, one list per array: array index i runs the entry on line i + 1 of its list. Each
 # submission has lists of its own, so that arrays still running never see them change.
-max_array=$(scontrol show config 2>/dev/null | awk -F= '/^MaxArraySize/ {gsub(/ /, "", $2); print $2}')
+config=$(scontrol show config 2>/dev/null || true)
+setting() { awk -F= -v key="$1" '$1 ~ "^" key " *$" {gsub(/ /, "", $2); print $2}' <<<"$config"; }
+max_array=$(setting MaxArraySize)
 [[ ${max_array:-} =~ ^[1-9][0-9]*$ ]] || max_array=1001
+# Every array task counts against the cluster's MaxJobCount, with the jobs already queued: what
+# does not fit now is left for the next run of this script.
+max_jobs=$(setting MaxJobCount)
+[[ ${max_jobs:-} =~ ^[1-9][0-9]*$ ]] || max_jobs=10000
+# The report job and each array's own record count as well.
+available=$((max_jobs - $(squeue -h -r 2>/dev/null | wc -l) - 2))
+room=$((available - (available + max_array - 1) / max_array))
+pending_count=$(wc -l <<<"$pending_text")
+if [ "$room" -lt "$pending_count" ]; then
+  [ "$room" -gt 0 ] || { echo "farm-slurm.sh: the cluster's queue is full (MaxJobCount $max_jobs)" >&2; exit 1; }
+  echo "the cluster's MaxJobCount ($max_jobs) leaves room for $room of the $pending_count entries now;" \
+       "run farm-slurm.sh again once they have run, and it submits the rest"
+  pending_text=$(head -n "$room" <<<"$pending_text")
+  pending_count=$room
+fi
 lists=$(mktemp -d "$logs/submission-$(date -u +%Y%m%dT%H%M%S)-XXXX")
 split -l "$max_array" -d -a 5 - "$lists/entries-" <<<"$pending_text"
-pending_count=$(wc -l <<<"$pending_text")
 
 quoted() { printf '%q ' "$@"; }
 task_command() {
@@ -98,6 +114,7 @@ after=$(IFS=:; echo "${arrays[*]}")
 report_job=$(sbatch --parsable --job-name="$name" --dependency=afterany:"$after" --ntasks=1 \
                     --output="$logs/report.log" "${wait_args[@]}" "${sbatch_extra[@]}" \
                     --wrap="$report_command") || report_status=$?
+[ -n "$report_job" ] || { echo "farm-slurm.sh: the report job was not submitted" >&2; exit 1; }
 echo "the report job ${report_job%%;*} runs once the arrays have ended; its report: $logs/report.log"
 if [ "$wait" -eq 1 ]; then
   cat "$logs/report.log"

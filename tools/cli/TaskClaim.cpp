@@ -101,7 +101,7 @@ std::string DeathOf(const TClaimFile& claim)
 std::string HolderText(const TClaimFile& claim)
 {
     if (!claim.Holder)
-        return "already running (its claim " + std::string() + "is being written)";
+        return "already running (its claim cannot be read yet)";
     return "already running on " + claim.Holder->Host + " (process " + std::to_string(claim.Holder->Pid) + ", since " +
            claim.Holder->Started + ")";
 }
