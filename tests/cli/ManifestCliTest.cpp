@@ -410,31 +410,27 @@ TEST(CliManifest, EntriesOutsideTheRootAreRefused)
     EXPECT_EQ(FilesUnder(dir / "elsewhere"), (std::vector<std::string>{"outside.mp4", "precious.mp4"}));
 }
 
-// Starts a task of a 45 s source in the background and returns once its result says running.
-std::string StartedTask(const std::string& manifest, const std::string& output, const std::string& pidFile)
+// A manifest of one 45 s source under `site`; returns its output.
+std::string PlanLongSource(const std::string& site)
 {
-    const std::string command = ShellQuote(ToolPath("vantrel-cli")) + " --manifest " + ShellQuote(manifest) + " --task 0";
-    const std::string running = "grep -q '\"status\":\"running\"' " + ShellQuote(output + ".result.json");
-    return RunCommand("(" + command + " >/dev/null 2>&1 </dev/null & echo $! >" + ShellQuote(pidFile) +
-                      "; for i in $(seq 600); do " + running + " 2>/dev/null && break; sleep 0.05; done) 2>&1");
+    Place("clip45.mts", site + "/in/long.mts");
+    const CliResult plan =
+        RunCli({"--plan", site + "/m.jsonl", "--root", site, "--out", site + "/out", "--format", "515", site + "/in"});
+    EXPECT_EQ(plan.status, 0) << plan.output;
+    return site + "/out/long.mkv";
 }
 
-TEST(CliManifest, OneRunnerPerEntry)
+TEST(CliManifest, TwoRunnersOfOneEntryStartedTogetherConvertItOnce)
 {
     ScratchDir dir;
     const std::string site = dir.Path().string();
-    Place("clip45.mts", site + "/in/long.mts");
+    const std::string output = PlanLongSource(site);
     const std::string manifest = site + "/m.jsonl";
-    ASSERT_EQ(RunCli({"--plan", manifest, "--root", site, "--out", site + "/out", "--format", "515", site + "/in"}).status, 0);
-    const std::string output = site + "/out/long.mkv";
 
-    // Two runners of the entry started together: one converts, the other leaves at once.
-    int status = 0;
     const std::string task = ShellQuote(ToolPath("vantrel-cli")) + " --manifest " + ShellQuote(manifest) + " --task 0";
     const std::string both = RunCommand("(" + task + " >" + ShellQuote(dir / "one") + " 2>&1 & " + task + " >" +
-                                            ShellQuote(dir / "two") + " 2>&1 & wait) </dev/null; cat " +
-                                            ShellQuote(dir / "one") + " " + ShellQuote(dir / "two"),
-                                        &status);
+                                        ShellQuote(dir / "two") + " 2>&1 & wait) </dev/null; cat " +
+                                        ShellQuote(dir / "one") + " " + ShellQuote(dir / "two"));
     EXPECT_EQ(Lines(RunCommand("grep -h 'task 0: already running on " + HostName() + " (process ' " +
                                ShellQuote(dir / "one") + " " + ShellQuote(dir / "two")))
                   .size(),
@@ -443,12 +439,43 @@ TEST(CliManifest, OneRunnerPerEntry)
     EXPECT_EQ(DecodeErrors(output), "");
     EXPECT_EQ(JsonReport(manifest)["entries"][0]["state"], "done");
     EXPECT_FALSE(fs::exists(output + ".claim"));
+}
 
-    // A runner killed outright leaves its claim; the next runner takes it over and says so.
+TEST(CliManifest, AClaimWhoseRunnerDiedIsTakenOver)
+{
+    ScratchDir dir;
+    const std::string site = dir.Path().string();
+    const std::string output = PlanLongSource(site);
+    const std::string manifest = site + "/m.jsonl";
+
+    // Claims of another host: a fresh one holds the entry, one silent for longer than the stated
+    // time is taken over.
+    fs::create_directories(site + "/out");
+    const struct {
+        const char* touched;
+        const char* said;
+    } claims[] = {
+        {"now", "task 0: already running on other-node (process 4242, since 2026-12-13T10:00:00.000Z)"},
+        {"5 minutes ago", "task 0: took over the claim of a runner that died: no heartbeat from other-node process 4242 "
+                          "since "},
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.touched);
+        std::ofstream(output + ".claim")
+            << R"({"host":"other-node","pid":4242,"pid_start":1,"started":"2026-12-13T10:00:00.000Z"})" << "\n";
+        RunCommand("touch -d " + ShellQuote(claim.touched) + " " + ShellQuote(output + ".claim"));
+        EXPECT_TRUE(Mentions(RunCli({"--manifest", manifest, "--task", "0"}).output, claim.said));
+    }
+    EXPECT_FALSE(fs::exists(output + ".claim"));
     fs::remove(output);
     fs::remove(output + ".result.json");
-    StartedTask(manifest, output, dir / "pid");
-    const std::string pid = Lines(RunCommand("cat " + ShellQuote(dir / "pid"))).at(0);
+
+    // A runner of this host killed outright: its entry is taken over at once.
+    const std::string command = ShellQuote(ToolPath("vantrel-cli")) + " --manifest " + ShellQuote(manifest) + " --task 0";
+    const std::string running = "grep -q '\"status\":\"running\"' " + ShellQuote(output + ".result.json");
+    const std::string pid = Lines(RunCommand("(" + command + " >/dev/null 2>&1 </dev/null & echo $!; for i in $(seq 600); do " +
+                                             running + " 2>/dev/null && break; sleep 0.05; done) 2>&1"))
+                                .at(0);
     RunCommand("kill -KILL " + pid + "; while kill -0 " + pid + " 2>/dev/null; do sleep 0.05; done");
     ASSERT_TRUE(fs::exists(output + ".claim"));
     const json dead = JsonReport(manifest);
