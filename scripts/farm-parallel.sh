@@ -41,12 +41,10 @@ root_args=()
 local_cli=$(command -v "$cli" || true)
 [ -n "$local_cli" ] || { echo "farm-parallel.sh: $cli is not on this machine's PATH; give --cli PATH" >&2; exit 2; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/farm-common.sh"
-pending_entries farm-parallel.sh "$local_cli" "$manifest" "${root_args[@]}"
-if [ ${#pending[@]} -eq 0 ]; then
-  echo "every entry of $manifest is done"
-  exit 0
-fi
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/farm-common.sh"
+pending_text=$(pending_entries farm-parallel.sh "$local_cli" "$manifest" "${root_args[@]}")
+mapfile -t pending <<<"$pending_text"
+[ -n "$pending_text" ] || nothing_pending farm-parallel.sh "$local_cli" "$manifest" "${root_args[@]}"
 echo "running ${#pending[@]} tasks on the hosts of $hosts"
 
 # Each task is one remote command; a task that fails has its reason in its result file, so

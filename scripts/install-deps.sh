@@ -34,6 +34,8 @@ packages=(
   # converting on a cluster: the farm tests start a one-node Slurm cluster with its own munged,
   # and an sshd on a loopback port for GNU parallel
   slurm-wlm munge parallel openssh-server openssh-client
+  # the farm scripts read the JSON report with python3; the tests check it against its schema
+  python3 python3-jsonschema
   # fuzz targets: clang with libFuzzer, the sanitizer runtimes and the symbolizer for their
   # reports, all of one version (16: clang-14 lacks what the standard library's
   # std::source_location needs)

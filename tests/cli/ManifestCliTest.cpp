@@ -267,6 +267,230 @@ TEST(CliManifest, FailuresAreKeptWithTheirReasonsAndNothingOfTheUsersIsReplaced)
     EXPECT_TRUE(Mentions(report.output, "missing: 1\n  2 " + (dir / "in/taken.mp4") + "\n")) << report.output;
 }
 
+std::string Checksum(const std::string& path)
+{
+    return RunCommand("sha256sum " + ShellQuote(path) + " | cut -d' ' -f1");
+}
+
+// The JSON report, after checking it against the schema the scripts rely on.
+json JsonReport(const std::string& manifest)
+{
+    const CliResult report = RunCli({"--report", manifest, "--json"});
+    const std::string file = manifest + ".report.json";
+    std::ofstream(file) << report.output;
+    int status = 0;
+    const std::string problems = RunCommand(
+        "python3 -c 'import json,sys,jsonschema; jsonschema.validate(json.load(open(sys.argv[1])), "
+        "json.load(open(sys.argv[2])))' " + ShellQuote(file) + " " + ShellQuote(VANTREL_REPORT_SCHEMA) + " 2>&1",
+        &status);
+    EXPECT_EQ(status, 0) << problems << report.output;
+    return json::parse(report.output, nullptr, false);
+}
+
+TEST(CliManifest, AnOutputOfAnotherManifestIsNeverThisManifestsDone)
+{
+    // Two cards with the same file names, planned into one folder before either runs.
+    ScratchDir dir;
+    const std::string site = dir.Path().string();
+    Place("small.mp4", site + "/camA/00001.mp4");
+    Place("mpeg4.avi", site + "/camB/00001.mp4");
+    for (const char* card : {"camA", "camB"})
+        ASSERT_EQ(RunCli({"--plan", site + "/" + card + ".jsonl", "--root", site, "--out", site + "/out", "--format",
+                          "515", site + "/" + card}).status, 0);
+    EXPECT_NE(JsonLines(site + "/camA.jsonl")[0]["id"], JsonLines(site + "/camB.jsonl")[0]["id"]);
+    const std::string output = site + "/out/00001.mkv";
+    ASSERT_EQ(RunCli({"--manifest", site + "/camA.jsonl", "--task", "0"}).status, 0);
+    const std::string made = Checksum(output);
+    const std::string result = Checksum(output + ".result.json");
+
+    const CliResult other = RunCli({"--manifest", site + "/camB.jsonl", "--task", "0"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_TRUE(Mentions(other.output, output + " is the output of task 0 of " + site + "/camA.jsonl (id ")) << other.output;
+    EXPECT_TRUE(Mentions(other.output, "source camA/00001.mp4; it is left as it is")) << other.output;
+    EXPECT_EQ(Checksum(output), made);
+    EXPECT_EQ(Checksum(output + ".result.json"), result);
+
+    const CliResult report = RunCli({"--report", site + "/camB.jsonl"});
+    EXPECT_EQ(report.status, 1);
+    EXPECT_TRUE(Mentions(report.output, "done: 0,")) << report.output;
+    EXPECT_TRUE(Mentions(report.output, "not done: 1\n  0 camB/00001.mp4: the output there is task 0 of ")) << report.output;
+    const json b = JsonReport(site + "/camB.jsonl");
+    EXPECT_EQ(b["all_done"], false);
+    EXPECT_EQ(b["counts"]["not_done"], 1);
+    EXPECT_EQ(b["entries"][0]["state"], "not_done");
+    const json a = JsonReport(site + "/camA.jsonl");
+    EXPECT_EQ(a["all_done"], true);
+    EXPECT_EQ(a["entries"][0]["state"], "done");
+    EXPECT_EQ(a["entries"][0]["host"], HostName());
+}
+
+TEST(CliManifest, PlanningAgainWithOtherSettingsRedoesTheEntries)
+{
+    ScratchDir dir;
+    const std::string site = dir.Path().string();
+    Place("small.mp4", site + "/in/a.mp4");
+    const std::string manifest = site + "/m.jsonl";
+    const auto plan = [&](const char* frameSize) {
+        return RunCli({"--plan", manifest, "--root", site, "--out", site + "/out", "--format", "515", "--set",
+                       std::string("3=") + frameSize, site + "/in"});
+    };
+    ASSERT_EQ(plan("320*240").status, 0);
+    ASSERT_EQ(RunCli({"--manifest", manifest, "--task", "0"}).status, 0);
+    const std::string video = site + "/out/a.mkv";
+    ASSERT_EQ(ProbeDetails(video).First("video")->at("width"), "320");
+    const FileStamp before = Stamp(video);
+
+    // Planned again with the same settings, the manifest keeps its identity and its done entry.
+    const std::string id = JsonLines(manifest)[0]["id"];
+    ASSERT_EQ(plan("320*240").status, 0);
+    EXPECT_EQ(JsonLines(manifest)[0]["id"], id);
+    EXPECT_EQ(JsonReport(manifest)["entries"][0]["state"], "done");
+    EXPECT_TRUE(Mentions(RunCli({"--manifest", manifest, "--task", "0"}).output, "passes the check; skipped"));
+    EXPECT_TRUE(Stamp(video) == before);
+
+    // A larger frame size: the entry is not done any more, and its task converts it again.
+    ASSERT_EQ(plan("640*480").status, 0);
+    EXPECT_EQ(JsonLines(manifest)[1]["output"], "out/a.mkv");
+    const json report = JsonReport(manifest);
+    EXPECT_EQ(report["entries"][0]["state"], "not_done");
+    EXPECT_TRUE(Mentions(report["entries"][0]["reason"], "made with other settings")) << report.dump();
+    const CliResult redo = RunCli({"--manifest", manifest, "--task", "0"});
+    EXPECT_EQ(redo.status, 0) << redo.output;
+    EXPECT_TRUE(Mentions(redo.output, "was made with other settings; converting it again")) << redo.output;
+    EXPECT_EQ(ProbeDetails(video).First("video")->at("width"), "640");
+    EXPECT_EQ(RunCli({"--report", manifest}).status, 0);
+}
+
+TEST(CliManifest, EntriesOutsideTheRootAreRefused)
+{
+    ScratchDir dir;
+    const std::string site = dir / "site";
+    Place("small.mp4", site + "/in/a.mp4");
+    Place("text.mp4", dir / "elsewhere/precious.mp4");
+    Place("small.mp4", dir / "elsewhere/outside.mp4");
+    const std::string precious = Checksum(dir / "elsewhere/precious.mp4");
+    // A link under the root to a file outside it is not planned.
+    fs::create_symlink(dir / "elsewhere/outside.mp4", site + "/in/linked.mp4");
+    const std::string manifest = site + "/m.jsonl";
+    const CliResult plan =
+        RunCli({"--plan", manifest, "--root", site, "--out", site + "/out", "--format", "515", site + "/in"});
+    EXPECT_EQ(plan.status, 0) << plan.output;
+    EXPECT_TRUE(Mentions(plan.output, "not planned: " + site + "/in/linked.mp4: it lies outside the root")) << plan.output;
+    ASSERT_EQ(JsonLines(manifest).size(), 2u);
+
+    // Hand-edited entries: an output up and out of the root over a file that must stay, an
+    // absolute source, and an output folder that is a link leading out.
+    fs::create_symlink(dir / "elsewhere", site + "/out-link");
+    json header = JsonLines(manifest)[0];
+    header["if_exists"] = "overwrite";
+    json entry = JsonLines(manifest)[1];
+    const struct {
+        const char* field;
+        std::string value;
+        std::string refused;
+        const char* reported;  // the report sees the last one through the link only
+    } cases[] = {
+        {"output", "../elsewhere/precious.mp4", "output ../elsewhere/precious.mp4", "not_done"},
+        {"source", (dir / "elsewhere/outside.mp4"), "source " + (dir / "elsewhere/outside.mp4"), "not_done"},
+        {"output", "out-link/precious.mp4", "output out-link/precious.mp4", "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        json edited = entry;
+        edited[c.field] = c.value;
+        std::ofstream(manifest) << header.dump() << "\n" << edited.dump() << "\n";
+        const CliResult task = RunCli({"--manifest", manifest, "--task", "0"});
+        EXPECT_EQ(task.status, 1);
+        EXPECT_TRUE(Mentions(task.output, "task 0: the entry's " + c.refused + " lies outside the root " + site +
+                                              "; the entry is refused"))
+            << task.output;
+        EXPECT_EQ(JsonReport(manifest)["entries"][0]["state"], c.reported);
+    }
+    EXPECT_EQ(Checksum(dir / "elsewhere/precious.mp4"), precious);
+    EXPECT_EQ(FilesUnder(dir / "elsewhere"), (std::vector<std::string>{"outside.mp4", "precious.mp4"}));
+}
+
+// A manifest of one 45 s source under `site`; returns its output.
+std::string PlanLongSource(const std::string& site)
+{
+    Place("clip45.mts", site + "/in/long.mts");
+    const CliResult plan =
+        RunCli({"--plan", site + "/m.jsonl", "--root", site, "--out", site + "/out", "--format", "515", site + "/in"});
+    EXPECT_EQ(plan.status, 0) << plan.output;
+    return site + "/out/long.mkv";
+}
+
+TEST(CliManifest, TwoRunnersOfOneEntryStartedTogetherConvertItOnce)
+{
+    ScratchDir dir;
+    const std::string site = dir.Path().string();
+    const std::string output = PlanLongSource(site);
+    const std::string manifest = site + "/m.jsonl";
+
+    const std::string task = ShellQuote(ToolPath("vantrel-cli")) + " --manifest " + ShellQuote(manifest) + " --task 0";
+    const std::string both = RunCommand("(" + task + " >" + ShellQuote(dir / "one") + " 2>&1 & " + task + " >" +
+                                        ShellQuote(dir / "two") + " 2>&1 & wait) </dev/null; cat " +
+                                        ShellQuote(dir / "one") + " " + ShellQuote(dir / "two"));
+    EXPECT_EQ(Lines(RunCommand("grep -h 'task 0: already running on " + HostName() + " (process ' " +
+                               ShellQuote(dir / "one") + " " + ShellQuote(dir / "two")))
+                  .size(),
+              1u)
+        << both;
+    EXPECT_EQ(DecodeErrors(output), "");
+    EXPECT_EQ(JsonReport(manifest)["entries"][0]["state"], "done");
+    EXPECT_FALSE(fs::exists(output + ".claim"));
+}
+
+TEST(CliManifest, AClaimWhoseRunnerDiedIsTakenOver)
+{
+    ScratchDir dir;
+    const std::string site = dir.Path().string();
+    const std::string output = PlanLongSource(site);
+    const std::string manifest = site + "/m.jsonl";
+
+    // Claims of another host: a fresh one holds the entry, one silent for longer than the stated
+    // time is taken over.
+    fs::create_directories(site + "/out");
+    const struct {
+        const char* touched;
+        const char* said;
+    } claims[] = {
+        {"now", "task 0: already running on other-node (process 4242, since 2026-12-13T10:00:00.000Z)"},
+        {"5 minutes ago", "task 0: took over the claim of a runner that died: no heartbeat from other-node process 4242 "
+                          "since "},
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.touched);
+        std::ofstream(output + ".claim")
+            << R"({"host":"other-node","pid":4242,"pid_start":1,"started":"2026-12-13T10:00:00.000Z"})" << "\n";
+        RunCommand("touch -d " + ShellQuote(claim.touched) + " " + ShellQuote(output + ".claim"));
+        EXPECT_TRUE(Mentions(RunCli({"--manifest", manifest, "--task", "0"}).output, claim.said));
+    }
+    EXPECT_FALSE(fs::exists(output + ".claim"));
+    fs::remove(output);
+    fs::remove(output + ".result.json");
+
+    // A runner of this host killed outright: its entry is taken over at once.
+    const std::string command = ShellQuote(ToolPath("vantrel-cli")) + " --manifest " + ShellQuote(manifest) + " --task 0";
+    const std::string running = "grep -q '\"status\":\"running\"' " + ShellQuote(output + ".result.json");
+    const std::string pid = Lines(RunCommand("(" + command + " >/dev/null 2>&1 </dev/null & echo $!; for i in $(seq 600); do " +
+                                             running + " 2>/dev/null && break; sleep 0.05; done) 2>&1"))
+                                .at(0);
+    RunCommand("kill -KILL " + pid + "; while kill -0 " + pid + " 2>/dev/null; do sleep 0.05; done");
+    ASSERT_TRUE(fs::exists(output + ".claim"));
+    const json dead = JsonReport(manifest);
+    EXPECT_EQ(dead["entries"][0]["state"], "failed");
+    EXPECT_TRUE(Mentions(dead["entries"][0]["reason"], "not finished: started on ")) << dead.dump();
+    const CliResult next = RunCli({"--manifest", manifest, "--task", "0"});
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_TRUE(Mentions(next.output, "task 0: took over the claim of a runner that died: process " + pid + " on " +
+                                          HostName() + " is gone"))
+        << next.output;
+    EXPECT_EQ(DecodeErrors(output), "");
+    EXPECT_FALSE(fs::exists(output + ".claim"));
+    EXPECT_EQ(RunCli({"--report", manifest}).status, 0);
+}
+
 TEST(CliManifest, WrongUsageIsRefused)
 {
     ScratchDir dir;
@@ -292,6 +516,7 @@ TEST(CliManifest, WrongUsageIsRefused)
         {{"--plan", dir / "p.jsonl", "--root", dir / "in", "--out", dir / "out", dir / "in/a.mp4"},
          " is not under the root "},
         {{"--root", dir.Path().string(), dir / "in/a.mp4"}, "--root applies to --plan, --manifest and --report only"},
+        {{"--manifest", manifest, "--task", "0", "--json"}, "--json applies to --report only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -31,7 +31,7 @@ TManifestEntry Entry(int task, const std::string& source, int64_t durationUs)
 TEST(ManifestText, WrittenLinesReadBackTheSame)
 {
     TManifest manifest;
-    manifest.Header = {"/srv/clips", "overwrite", "2026-12-13T04:50:00.000Z", "node1"};
+    manifest.Header = {"5f2a", "/srv/clips", "overwrite", "2026-12-13T04:50:00.000Z", "node1"};
     manifest.Entries = {Entry(0, "a/00000.mts", 5000000), Entry(1, "b/测试 \"引号\".mts", -1)};
     std::string text = ManifestHeaderLine(manifest.Header) + "\n\n";  // blank lines are allowed
     for (const TManifestEntry& entry : manifest.Entries)
@@ -40,6 +40,7 @@ TEST(ManifestText, WrittenLinesReadBackTheSame)
     const TManifestRead read = ParseManifest(text, "m.jsonl");
     ASSERT_TRUE(read.Manifest) << read.Error;
     const TManifest& back = *read.Manifest;
+    EXPECT_EQ(back.Header.Id, "5f2a");
     EXPECT_EQ(back.Header.Root, "/srv/clips");
     EXPECT_EQ(back.Header.IfExists, "overwrite");
     EXPECT_EQ(back.Header.Host, "node1");
@@ -71,7 +72,7 @@ TEST(ManifestText, NamesThatAreNotUtf8CannotBeWritten)
 
 TEST(ManifestText, DamagedManifestsAreRefusedWithTheLine)
 {
-    const std::string header = ManifestHeaderLine({"", "rename", "", "h"});
+    const std::string header = ManifestHeaderLine({"5f2a", "", "rename", "", "h"});
     const std::string entry0 = ManifestEntryLine(Entry(0, "a.mts", 1));
     const std::string entry1 = ManifestEntryLine(Entry(1, "b.mts", 1));
     const struct {
@@ -83,11 +84,15 @@ TEST(ManifestText, DamagedManifestsAreRefusedWithTheLine)
         {"not json", header + "\n{\"task\":0,", "m line 2: not a JSON object"},
         {"array", header + "\n[1,2]\n", "m line 2: not a JSON object"},
         {"foreign header", "{\"manifest\":\"other\",\"version\":1}\n", "m line 1: not a vantrel-cli manifest"},
-        {"newer version",
+        {"older version",
+         "{\"manifest\":\"vantrel-cli\",\"version\":1,\"root\":\"\",\"if_exists\":\"rename\",\"planned\":\"\","
+         "\"host\":\"\"}\n",
+         "not a vantrel-cli manifest of version 2 (plan it again)"},
+        {"no identity",
          "{\"manifest\":\"vantrel-cli\",\"version\":2,\"root\":\"\",\"if_exists\":\"rename\",\"planned\":\"\","
          "\"host\":\"\"}\n",
-         "not a vantrel-cli manifest of version 1"},
-        {"bad rule", "{\"manifest\":\"vantrel-cli\",\"version\":1,\"root\":\"\",\"if_exists\":\"keep\",\"planned\":\"\","
+         "m line 1: \"id\" is missing"},
+        {"bad rule", "{\"manifest\":\"vantrel-cli\",\"version\":2,\"id\":\"5f2a\",\"root\":\"\",\"if_exists\":\"keep\",\"planned\":\"\","
                      "\"host\":\"\"}\n",
          "\"if_exists\" must be"},
         {"missing key", header + "\n{\"task\":0,\"source\":\"a.mts\"}\n", "m line 2: \"output\" is missing"},
@@ -176,13 +181,17 @@ TEST(TaskResultText, WrittenResultReadsBack)
 TEST(ManifestReport, FiguresFromTheResults)
 {
     TManifest manifest;
+    manifest.Header.Id = "5f2a";
     manifest.Header.Root = "/srv";
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 9; ++i)
         manifest.Entries.push_back(Entry(i, "c" + std::to_string(i) + ".mts", 300000000));  // 5 min each
-    const auto result = [](int task, TaskStatus status, const char* host, const char* started, const char* ended,
-                           double seconds, const char* message = "") {
+    const auto result = [&](int task, TaskStatus status, const char* host, const char* started, const char* ended,
+                            double seconds, const char* message = "") {
         TTaskResult r;
+        r.ManifestId = "5f2a";
+        r.Fingerprint = SettingsFingerprint(manifest.Entries[task]);
         r.Task = task;
+        r.Source = manifest.Entries[task].Source;
         r.Status = status;
         r.Message = message;
         r.Host = host;
@@ -193,45 +202,67 @@ TEST(ManifestReport, FiguresFromTheResults)
         r.OutputBytes = 1000;
         return r;
     };
+    // Entry 7's output was made by another manifest's task, entry 8's with other settings.
+    TTaskResult foreign = result(7, TaskStatus::Done, "n1", "2026-12-13T10:00:00.000Z", "2026-12-13T10:00:10.000Z", 10);
+    foreign.ManifestId = "9c1e";
+    foreign.ManifestPath = "/srv/camB.jsonl";
+    TTaskResult outdated = result(8, TaskStatus::Done, "n1", "2026-12-13T10:00:00.000Z", "2026-12-13T10:00:10.000Z", 10);
+    outdated.Fingerprint = "0000000000000000";
     std::map<std::string, TOutputState> disk = {
-        {"/srv/out/c0.mts.mkv", {result(0, TaskStatus::Done, "n1", "2026-12-13T10:00:00.000Z", "2026-12-13T10:01:00.000Z", 60), 1000}},
-        {"/srv/out/c1.mts.mkv", {result(1, TaskStatus::Done, "n2", "2026-12-13T10:00:30.000Z", "2026-12-13T10:02:00.000Z", 90), 1000}},
+        {"/srv/out/c0.mts.mkv", {result(0, TaskStatus::Done, "n1", "2026-12-13T10:00:00.000Z", "2026-12-13T10:01:00.000Z", 60), 1000, {}}},
+        {"/srv/out/c1.mts.mkv", {result(1, TaskStatus::Done, "n2", "2026-12-13T10:00:30.000Z", "2026-12-13T10:02:00.000Z", 90), 1000, {}}},
         {"/srv/out/c2.mts.mkv", {result(2, TaskStatus::Failed, "n1", "2026-12-13T10:01:00.000Z", "2026-12-13T10:01:10.000Z", 10,
-                                        "cannot open the source: No such file or directory"), -1}},
-        {"/srv/out/c3.mts.mkv", {result(3, TaskStatus::Running, "n2", "2026-12-13T10:02:00.000Z", "", 0), 10}},
-        {"/srv/out/c4.mts.mkv", {result(4, TaskStatus::Done, "n1", "2026-12-13T10:01:00.000Z", "2026-12-13T10:01:30.000Z", 30), -1}},
-        {"/srv/out/c5.mts.mkv", {result(5, TaskStatus::Done, "n1", "2026-12-13T10:01:30.000Z", "2026-12-13T10:01:40.000Z", 10), 999}},
+                                        "cannot open the source: No such file or directory"), -1, {}}},
+        {"/srv/out/c3.mts.mkv", {result(3, TaskStatus::Running, "n2", "2026-12-13T10:02:00.000Z", "", 0), 10, {}}},
+        {"/srv/out/c4.mts.mkv", {result(4, TaskStatus::Done, "n1", "2026-12-13T10:01:00.000Z", "2026-12-13T10:01:30.000Z", 30), -1, {}}},
+        {"/srv/out/c5.mts.mkv", {result(5, TaskStatus::Done, "n1", "2026-12-13T10:01:30.000Z", "2026-12-13T10:01:40.000Z", 10), 999, {}}},
+        {"/srv/out/c7.mts.mkv", {foreign, 1000, {}}},
+        {"/srv/out/c8.mts.mkv", {outdated, 1000, {}}},
     };
     const auto lookup = [&](const std::string& output) {
         const auto it = disk.find(output);
         return it == disk.end() ? TOutputState{} : it->second;
     };
     const TManifestReport report = BuildReport(manifest, "/srv", lookup);
-    EXPECT_EQ(report.Entries, 7);
+    EXPECT_EQ(report.Entries, 9);
     EXPECT_EQ(report.Done, 2);
     EXPECT_FALSE(report.AllDone());
-    EXPECT_EQ(report.PlannedUs, 7 * 300000000LL);
+    EXPECT_EQ(report.PlannedUs, 9 * 300000000LL);
     EXPECT_EQ(report.DoneUs, 2 * 300000000LL);
     EXPECT_DOUBLE_EQ(report.ConvertSeconds, 150);
     EXPECT_DOUBLE_EQ(report.SpanSeconds, 120);  // 10:00:00 to 10:02:00 over the ended tasks
     EXPECT_EQ(report.Hosts.size(), 2u);
-    ASSERT_EQ(report.Failed.size(), 2u);
-    EXPECT_EQ(report.Failed[0].Reason, "cannot open the source: No such file or directory");
-    EXPECT_EQ(report.Failed[1].Reason, "not finished: started on n2 at 2026-12-13T10:02:00.000Z");
-    ASSERT_EQ(report.Missing.size(), 3u);
-    EXPECT_EQ(report.Missing[0].Reason, "the output is gone");
-    EXPECT_EQ(report.Missing[1].Reason, "the output changed after it was checked");
-    EXPECT_EQ(report.Missing[2].Task, 6);
-    EXPECT_EQ(report.Missing[2].Reason, "");
+    const std::vector<TReportLine> failed = report.InState(EntryState::Failed);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].Reason, "cannot open the source: No such file or directory");
+    EXPECT_EQ(failed[1].Reason, "not finished: started on n2 at 2026-12-13T10:02:00.000Z");
+    const std::vector<TReportLine> missing = report.InState(EntryState::Missing);
+    ASSERT_EQ(missing.size(), 3u);
+    EXPECT_EQ(missing[0].Reason, "the output is gone");
+    EXPECT_EQ(missing[1].Reason, "the output changed after it was checked");
+    EXPECT_EQ(missing[2].Task, 6);
+    EXPECT_EQ(missing[2].Reason, "");
+    const std::vector<TReportLine> notDone = report.InState(EntryState::NotDone);
+    ASSERT_EQ(notDone.size(), 2u);
+    EXPECT_EQ(notDone[0].Reason, "the output there is task 7 of /srv/camB.jsonl (id 9c1e), source c7.mts");
+    EXPECT_TRUE(Mentions(notDone[1].Reason, "made with other settings"));
 
     const std::string text = ReportText(report);
-    for (const char* line : {"entries: 7, media 0.58 h (2100.0 s)\n", "done: 2, media 0.17 h (600.0 s)\n",
+    for (const char* line : {"entries: 9, media 0.75 h (2700.0 s)\n", "done: 2, media 0.17 h (600.0 s)\n",
                              "failed: 2\n  2 c2.mts: cannot open the source: No such file or directory\n",
-                             "missing: 3\n  4 c4.mts: the output is gone\n", "  6 c6.mts\n",
+                             "missing: 3\n  4 c4.mts: the output is gone\n", "  6 c6.mts\n", "not done: 2\n  7 c7.mts: ",
                              "throughput: 5.00x real time (600.0 media s in 120.0 s from the first start to the "
                              "last end, on 2 hosts)\n",
                              "per task: 4.00x real time (600.0 media s in 150.0 s of conversion)\n"})
         EXPECT_TRUE(Mentions(text, line)) << line << "\n" << text;
+    EXPECT_FALSE(Mentions(text, "running:")) << text;
+
+    // The unfinished task's runner is alive: the entry is running, not failed.
+    disk["/srv/out/c3.mts.mkv"].Claim = TClaimHolder{"n2", 4242, 1, "2026-12-13T10:02:00.000Z", 0};
+    const TManifestReport later = BuildReport(manifest, "/srv", lookup);
+    ASSERT_EQ(later.InState(EntryState::Running).size(), 1u);
+    EXPECT_TRUE(Mentions(ReportText(later), "running: 1\n  3 c3.mts: running on n2 (process 4242) since "))
+        << ReportText(later);
 }
 
 }  // namespace

@@ -82,3 +82,35 @@ plan_eight_sources() {
     fail "planning"
   [ "$(farm_entries "$manifest" | wc -l)" -eq 8 ] || fail "the plan has not eight entries"
 }
+
+# generate_manifest MANIFEST COUNT: a manifest of COUNT entries whose sources do not exist, under
+# the manifest's folder as the root, for submitting and reporting without converting.
+generate_manifest() {
+  mkdir -p "$(dirname "$1")"
+  python3 - "$1" "$2" <<'PY'
+import json, os, sys, uuid
+path, count = sys.argv[1], int(sys.argv[2])
+with open(path, "w") as out:
+    out.write(json.dumps({"manifest": "vantrel-cli", "version": 2, "id": uuid.uuid4().hex,
+                          "root": os.path.dirname(os.path.abspath(path)), "if_exists": "rename",
+                          "planned": "2026-12-13T00:00:00.000Z", "host": "generator"}) + "\n")
+    for n in range(count):
+        out.write(json.dumps({"task": n, "source": "in/%03d/%06d.mts" % (n // 1000, n),
+                              "output": "out/%03d/%06d.mkv" % (n // 1000, n), "format": 515, "set": [],
+                              "filters": [], "settings": {"container": "matroska", "extension": ".mkv"},
+                              "duration_us": 300000000}) + "\n")
+PY
+}
+
+# start_test_cluster CPUS: skips where this machine cannot run the one-node cluster
+# (slurm_cluster.sh); else makes $work, starts the cluster in it, and stops it and removes $work
+# on every way out.
+start_test_cluster() {
+  local reason
+  reason=$(slurm_cluster_unusable)
+  [ -z "$reason" ] || skip "$reason"
+  work=$(mktemp -d)
+  trap 'stop_child; slurm_cluster_stop; rm -rf "$work"' EXIT
+  trap 'stop_child; exit 1' INT TERM HUP
+  slurm_cluster_start "$work/cluster" "$1" || fail "the cluster did not start"
+}

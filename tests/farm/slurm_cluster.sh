@@ -2,6 +2,7 @@
 # lives in one state folder: its own munge key, socket and pid file, a slurm.conf with ports of
 # its own, and the daemons' spool, state and logs. Only the daemons started here are stopped.
 #   slurm_cluster_start DIR CPUS   starts munged, slurmctld and slurmd; exports SLURM_CONF
+#                                  (SLURM_EXTRA_CONF: more lines for slurm.conf)
 #   slurm_cluster_stop             stops them (safe to call more than once)
 #   slurm_cluster_unusable         prints why this machine cannot run the cluster, if it cannot
 
@@ -66,6 +67,7 @@ JobAcctGatherType=jobacct_gather/none
 MailProg=/bin/true
 NodeName=vnode NodeAddr=127.0.0.1 NodeHostname=$host CPUs=$cpus RealMemory=1000 State=UNKNOWN
 PartitionName=farm Nodes=vnode Default=YES MaxTime=INFINITE State=UP
+${SLURM_EXTRA_CONF:-}
 CONF
   export SLURM_CONF=$dir/slurm.conf
   slurmctld -f "$SLURM_CONF" -c || return 1

@@ -10,19 +10,7 @@ here=$(dirname "$0")
 source "$here/common.sh"
 source "$here/slurm_cluster.sh"
 
-reason=$(slurm_cluster_unusable)
-[ -z "$reason" ] || skip "$reason"
-
-work=$(mktemp -d)
-cleanup() {
-  stop_child
-  slurm_cluster_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'stop_child; exit 1' INT TERM HUP
-
-slurm_cluster_start "$work/cluster" 2 || fail "the cluster did not start"
+start_test_cluster 2
 cli=$build/bin/vantrel-cli
 farm=$source_dir/scripts/farm-slurm.sh
 site=$work/site
@@ -37,7 +25,7 @@ bounded 240 "$work/first" "$farm" --limit 2 --cli "$cli" --wait "$manifest" || s
 first=$(cat "$work/first")
 echo "$first"
 [ "$status" -eq 1 ] || fail "the first submission ended with $status, not 1"
-grep -q -- "--array=0-7%2" <<<"$first" || fail "the first array is not 0-7%2"
+grep -q "^job array [0-9]*: 8 entries (--array=0-7%2)" <<<"$first" || fail "the first array is not 0-7%2"
 grep -q "^done: 7, " <<<"$first" || fail "the report does not count 7 done"
 grep -q "^failed: 1$" <<<"$first" || fail "the report does not count 1 failed"
 grep -q "^  7 in/cards/b/multi.mkv: .*No such file or directory" <<<"$first" ||
@@ -55,7 +43,8 @@ bounded 240 "$work/second" "$farm" --limit 1 --cli "$cli" --wait "$manifest" || 
 second=$(cat "$work/second")
 echo "$second"
 [ "$status" -eq 0 ] || fail "the second submission ended with $status, not 0"
-grep -q "submitted 2 tasks as job array .* (--array=2,7%1)" <<<"$second" || fail "the second array is not 2,7%1"
+grep -q "^job array [0-9]*: 2 entries (--array=0-1%1)" <<<"$second" || fail "the second array is not 0-1%1"
+grep -h -q "^task 2: .* is damaged" "$site/clips.jsonl.logs/task-2.log" || fail "entry 2 did not run in the second array"
 grep -q "^done: 8, " <<<"$second" || fail "the report does not count 8 done"
 grep -q "^failed: 0$" <<<"$second" && grep -q "^missing: 0$" <<<"$second" || fail "the report lists entries not done"
 [ "$(max_overlap "$damaged" "${outputs[7]}")" -eq 1 ] || fail "the tasks of --limit 1 overlapped"

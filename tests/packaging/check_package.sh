@@ -21,7 +21,9 @@ expect=(/usr/bin/vantrel /usr/bin/vantrel-cli /usr/bin/vantrel-transcode /usr/bi
         /usr/bin/vantrel-play /usr/share/applications/vantrel.desktop
         /usr/share/metainfo/org.vantrel.Vantrel.metainfo.xml /usr/share/icons/hicolor/scalable/apps/vantrel.svg
         /usr/share/doc/vantrel/copyright /usr/share/doc/vantrel/changelog.gz
-        /usr/share/vantrel/translations/vantrel_en.qm)
+        /usr/share/vantrel/translations/vantrel_en.qm /usr/bin/vantrel-farm-slurm /usr/bin/vantrel-farm-parallel
+        /usr/share/vantrel/scripts/farm-slurm.sh /usr/share/vantrel/scripts/farm-parallel.sh
+        /usr/share/vantrel/scripts/farm-common.sh)
 for size in 16 24 32 48 64 128 256; do expect+=("/usr/share/icons/hicolor/${size}x${size}/apps/vantrel.png"); done
 # Every file the programs ship with beside them in the build tree (skins, help, sounds,
 # translations) is in the package under /usr/share/vantrel.
@@ -32,7 +34,7 @@ for file in "${expect[@]}"; do
   grep -qxF "$file" <<<"$listing" || fail "the package lacks $file"
 done
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libavcodec libavformat libqt6widgets6 libsdl2; do
+for library in libavcodec libavformat libqt6widgets6 libsdl2 python3; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -47,6 +49,17 @@ home=$work/home
 mkdir -p "$home"
 formats=$(HOME=$home XDG_CONFIG_HOME=$home/config "$root/usr/bin/vantrel-cli" --list) || fail "vantrel-cli --list"
 [ "$(grep -c . <<<"$formats")" -ge 92 ] || fail "vantrel-cli --list printed $(grep -c . <<<"$formats") lines"
+# The farm commands on the PATH lead to the scripts, which find their shared part beside them.
+for farm in slurm parallel; do
+  status=0
+  "$root/usr/bin/vantrel-farm-$farm" --help 2>"$work/farm.err" || status=$?
+  [ "$status" = 2 ] && grep -q "farm-$farm.sh \[options\] MANIFEST" "$work/farm.err" ||
+    fail "vantrel-farm-$farm --help: $(cat "$work/farm.err")"
+done
+status=0
+"$root/usr/bin/vantrel-farm-parallel" --cli "$root/usr/bin/vantrel-cli" "$work/none.jsonl" /dev/null \
+  2>"$work/farm.err" || status=$?
+grep -q "vantrel-cli --report failed" "$work/farm.err" || fail "vantrel-farm-parallel: $(cat "$work/farm.err")"
 # The installed window finds its English translation under the prefix (it says so on stderr
 # when it does not); it runs until the time limit ends it.
 status=0

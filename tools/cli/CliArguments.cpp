@@ -11,7 +11,7 @@ const char* const UsageText =
     "usage: vantrel-cli [options] FILE...\n"
     "       vantrel-cli --plan MANIFEST [--root DIR] [options] FILE|DIR...\n"
     "       vantrel-cli --manifest MANIFEST --task N [--root DIR] [--verbose]\n"
-    "       vantrel-cli --report MANIFEST [--root DIR]\n"
+    "       vantrel-cli --report MANIFEST [--root DIR] [--json]\n"
     "  --format N            catalogue format (default 500; see --list)\n"
     "  --set BOX=ITEM        choose ITEM (its text or zero-based index) in box BOX (1-10; see --show N)\n"
     "  --hflip --vflip --negate   picture filters\n"
@@ -42,10 +42,18 @@ const char* const UsageText =
     "                        its result goes beside the output as OUTPUT.result.json (status, message,\n"
     "                        media and conversion seconds, start and end times, host). An entry whose\n"
     "                        output is done and still passes the check is skipped, a damaged one is\n"
-    "                        converted again; a file at the output that no task of the manifest made\n"
-    "                        is never replaced unless the plan was made with --overwrite\n"
+    "                        converted again, and so is one made with other settings; a file at the\n"
+    "                        output that no task of this manifest made is never replaced unless the\n"
+    "                        plan was made with --overwrite. Entries outside the root are refused.\n"
+    "                        One runner per entry: OUTPUT.claim is made atomically; a second runner\n"
+    "                        exits with \"already running on HOST\", a dead runner's claim is taken over\n"
     "  --report MANIFEST     print done, failed (with reasons) and missing entries, media hours and\n"
-    "                        throughput; exit status 0 only when every entry is done\n";
+    "                        throughput; exit status 0 only when every entry is done. An entry is\n"
+    "                        done only when its result names this manifest, the entry and its\n"
+    "                        settings; an output another manifest's task made is \"not done\"\n"
+    "  --json                with --report: one JSON document instead, for scripts: \"counts\" and,\n"
+    "                        per entry, its \"state\" (done, running, failed, missing, not_done),\n"
+    "                        \"reason\", \"started\", \"ended\" and \"host\"\n";
 
 namespace {
 
@@ -168,6 +176,8 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
         request.Manifest = std::string(*value);
         request.Action = option == "--plan" ? CliAction::Plan : option == "--report" ? CliAction::Report
                                                                                    : CliAction::Task;
+    } else if (option == "--json") {
+        request.Json = true;
     } else if (option == "--task") {
         const auto value = args.TakeValue();
         if (!value)
@@ -210,6 +220,10 @@ TParsedArguments ParseArguments(int argc, const char* const* argv)
         } else {
             request.Files.emplace_back(argument);
         }
+    }
+    if (request.Json && request.Action != CliAction::Report) {
+        parsed.Error = "--json applies to --report only";
+        return parsed;
     }
     if (request.Action == CliAction::Task) {
         if (request.TaskNumber < 0)

@@ -40,6 +40,7 @@ struct TCliRequest {
     std::string Manifest;               // --plan, --manifest, --report
     std::optional<std::string> Root;    // --root: the shared folder manifest paths are relative to
     int TaskNumber = -1;                // --task
+    bool Json = false;                  // --report --json
     std::vector<std::string> Files;
 };
 

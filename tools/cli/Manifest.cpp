@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <unistd.h>
 
 namespace vantrel::cli {
@@ -17,7 +18,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr const char* kManifestMark = "vantrel-cli";
-constexpr int kManifestVersion = 1;
+constexpr int kManifestVersion = 2;
 
 // JSON text of a value; empty when a string in it is not valid UTF-8.
 std::string Dump(const json& value)
@@ -109,6 +110,7 @@ std::string ManifestHeaderLine(const TManifestHeader& header)
 {
     return Dump(json{{"manifest", kManifestMark},
                      {"version", kManifestVersion},
+                     {"id", header.Id},
                      {"root", header.Root},
                      {"if_exists", header.IfExists},
                      {"planned", header.Planned},
@@ -151,13 +153,16 @@ TManifestRead ParseManifest(const std::string& text, const std::string& name)
         TFieldReader fields(object);
         if (!headerSeen) {
             if (fields.Text("manifest") != kManifestMark || fields.Whole("version") != kManifestVersion)
-                return Failure(name, lineNumber, "not a vantrel-cli manifest of version 1");
+                return Failure(name, lineNumber, "not a vantrel-cli manifest of version 2 (plan it again)");
+            manifest.Header.Id = fields.Text("id");
             manifest.Header.Root = fields.Text("root");
             manifest.Header.IfExists = fields.Text("if_exists");
             manifest.Header.Planned = fields.Text("planned");
             manifest.Header.Host = fields.Text("host");
             if (!fields.Problem().empty())
                 return Failure(name, lineNumber, fields.Problem());
+            if (manifest.Header.Id.empty())
+                return Failure(name, lineNumber, "the manifest has no \"id\"");
             if (manifest.Header.IfExists != "rename" && manifest.Header.IfExists != "overwrite")
                 return Failure(name, lineNumber, "\"if_exists\" must be \"rename\" or \"overwrite\"");
             headerSeen = true;
@@ -205,6 +210,52 @@ std::string WriteManifest(const std::string& path, const TManifest& manifest)
         text += line + "\n";
     }
     return WriteTextFile(path, text);
+}
+
+std::string SettingsFingerprint(const TManifestEntry& entry)
+{
+    // FNV-1a over the fields, each ended by a byte that no text holds.
+    uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](const std::string& text) {
+        for (const unsigned char c : text + '\0') {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    };
+    add(std::to_string(entry.FormatType));
+    for (const std::string& filter : entry.Filters)
+        add(filter);
+    for (const auto& [name, value] : entry.Settings) {
+        add(name);
+        add(value);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string NewManifestId()
+{
+    std::random_device device;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        id += part;
+    }
+    return id;
+}
+
+bool ResolvesUnderRoot(const std::string& root, const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path resolvedRoot = std::filesystem::weakly_canonical(AbsolutePath(root), error);
+    if (error)
+        return false;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(AbsolutePath(path), error);
+    if (error)
+        return false;
+    return PathUnderRoot(resolvedRoot.string(), resolved.string()).has_value();
 }
 
 std::string AbsolutePath(const std::string& path)

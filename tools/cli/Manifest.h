@@ -11,6 +11,7 @@
 namespace vantrel::cli {
 
 struct TManifestHeader {
+    std::string Id;                    // this manifest's identity, made at planning; results name it
     std::string Root;                  // absolute; empty when the entries hold absolute paths
     std::string IfExists = "rename";   // "rename" or "overwrite", as the plan was asked
     std::string Planned;               // when, UTC
@@ -28,6 +29,12 @@ struct TManifestEntry {
     std::map<std::string, std::string> Settings;
     int64_t DurationUs = -1;           // the output's expected duration; below zero when unknown
 };
+
+// A short text that changes whenever the entry's format, filters or confirmed settings do: a
+// result made with other settings is not this entry's.
+std::string SettingsFingerprint(const TManifestEntry& entry);
+// A new manifest identity: 32 random hex digits.
+std::string NewManifestId();
 
 struct TManifest {
     TManifestHeader Header;
@@ -55,6 +62,9 @@ std::string RootedPath(const std::string& root, const std::string& stored);
 // The path relative to the root, or nothing when it is not under it. Both are made absolute
 // and normal first; symbolic links are not followed.
 std::optional<std::string> PathUnderRoot(const std::string& root, const std::string& path);
+// Whether `path` lies under `root` once both are resolved: made absolute, "." and ".." taken
+// out and symbolic links followed as far as the path exists.
+bool ResolvesUnderRoot(const std::string& root, const std::string& path);
 // An absolute, normal path: "./a/../b" from /x is "/x/b".
 std::string AbsolutePath(const std::string& path);
 

@@ -66,14 +66,25 @@ void AddFolder(const std::string& folder, const std::string& outputFolder, std::
     }
 }
 
+// The path as the manifest keeps it; outside the root (also through a symbolic link), an error.
 std::string StoredPath(const std::string& root, const std::string& path, std::string& error)
 {
     if (root.empty())
         return path;
-    if (std::optional<std::string> relative = PathUnderRoot(root, path))
+    if (std::optional<std::string> relative = PathUnderRoot(root, path); relative && ResolvesUnderRoot(root, path))
         return *relative;
     error = path + " is not under the root " + root;
     return {};
+}
+
+// A manifest planned again keeps its identity, so that its done entries stay done where their
+// settings did not change.
+std::string ManifestIdFor(const std::string& path)
+{
+    if (FileExistsOnDisk(path))
+        if (const TManifestRead earlier = ReadManifest(path); earlier.Manifest)
+            return earlier.Manifest->Header.Id;
+    return NewManifestId();
 }
 
 std::string SecondsText(int64_t microseconds)
@@ -118,7 +129,7 @@ int PlanManifest(const TCliRequest& request)
     }
 
     TManifest manifest;
-    manifest.Header = {root, request.IfExists == IfOutputExists::Overwrite ? "overwrite" : "rename",
+    manifest.Header = {ManifestIdFor(request.Manifest), root, request.IfExists == IfOutputExists::Overwrite ? "overwrite" : "rename",
                        UtcText(NowUnixSeconds()), HostName()};
     std::set<std::string> plannedOutputs;
     bool namedFileLeftOut = false;
@@ -131,8 +142,13 @@ int PlanManifest(const TCliRequest& request)
         }
         std::string error;
         const std::string storedSource = StoredPath(root, source.File, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "not planned: %s: it lies outside the root %s\n", source.File.c_str(), root.c_str());
+            namedFileLeftOut = namedFileLeftOut || source.Named;
+            continue;
+        }
         // The naming rule of a run, where a name is taken when it exists on disk or was given to
-        // an earlier entry; an output that a task of an earlier plan made from this very source
+        // an earlier entry; an output that a task of this manifest made from this very source
         // keeps its name, so planning again resumes instead of renaming.
         const auto taken = [&](const std::string& path) {
             if (plannedOutputs.count(path))
@@ -140,7 +156,7 @@ int PlanManifest(const TCliRequest& request)
             if (!FileExistsOnDisk(path))
                 return false;
             const std::optional<TTaskResult> result = ReadTaskResult(path);
-            return !(result && result->Source == storedSource);
+            return !(result && result->ManifestId == manifest.Header.Id && result->Source == storedSource);
         };
         const std::string planned = BatchOutputPath(source.OutputFolder, source.File, prepared.Settings->OutputFile);
         const TOutputChoice output = ChooseOutputName(planned, source.File, request.IfExists, taken);

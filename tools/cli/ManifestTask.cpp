@@ -8,6 +8,7 @@
 #include "ManifestReport.h"
 #include "OutputFolder.h"
 #include "SourceProfile.h"
+#include "TaskClaim.h"
 #include "TaskResult.h"
 
 #include "base/MainThread.h"
@@ -53,10 +54,14 @@ std::string RootFor(const TCliRequest& request, const TManifest& manifest)
 // One task from its start to its result file.
 class TManifestTask {
 public:
-    TManifestTask(const TManifest& manifest, const TManifestEntry& entry, const std::string& root)
-        : m_manifest(manifest), m_entry(entry), m_source(RootedPath(root, entry.Source)),
+    TManifestTask(const TManifest& manifest, const std::string& manifestPath, const TManifestEntry& entry,
+                  const std::string& root)
+        : m_manifest(manifest), m_entry(entry), m_root(root), m_source(RootedPath(root, entry.Source)),
           m_output(RootedPath(root, entry.Output))
     {
+        m_result.ManifestId = manifest.Header.Id;
+        m_result.ManifestPath = AbsolutePath(manifestPath);
+        m_result.Fingerprint = SettingsFingerprint(entry);
         m_result.Task = entry.Task;
         m_result.Source = entry.Source;
         m_result.Output = entry.Output;
@@ -64,6 +69,33 @@ public:
     }
 
     int Run(bool verbose, const std::atomic<bool>& interrupted)
+    {
+        // Nothing outside the root is read, replaced or written beside, not even a result.
+        const struct {
+            const char* what;
+            const std::string& stored;
+            const std::string& path;
+        } paths[] = {{"source", m_entry.Source, m_source}, {"output", m_entry.Output, m_output}};
+        for (const auto& path : paths)
+            if (!m_root.empty() && !ResolvesUnderRoot(m_root, path.path)) {
+                std::fprintf(stderr, "task %d: the entry's %s %s lies outside the root %s; the entry is refused\n",
+                             m_entry.Task, path.what, path.stored.c_str(), m_root.c_str());
+                return kFailedStatus;
+            }
+        std::error_code ignored;
+        fs::create_directories(fs::path(m_output).parent_path(), ignored);
+        const TClaimAttempt claim = TTaskClaim::Take(m_output);
+        if (!claim.Claim) {
+            std::fprintf(stderr, "task %d: %s\n", m_entry.Task, claim.Refusal.c_str());
+            return kFailedStatus;
+        }
+        if (!claim.TakenOver.empty())
+            std::printf("task %d: %s\n", m_entry.Task, claim.TakenOver.c_str());
+        return RunClaimed(verbose, interrupted);
+    }
+
+private:
+    int RunClaimed(bool verbose, const std::atomic<bool>& interrupted)
     {
         TProgressDisplay display(isatty(STDOUT_FILENO) != 0, stdout);
         const TLogRoute logRoute(display, verbose);
@@ -81,17 +113,25 @@ public:
         const TJobOptions options =
             prepared.Settings ? SettingsToEngineOptions(*prepared.Settings, m_output, AddMode::Batch) : TJobOptions{};
 
-        // An output is this manifest's when a result of this entry's source lies beside it.
+        // An output is this entry's when its result names this manifest, this entry and its
+        // settings; one of this manifest's own made with other settings is converted again.
         const std::optional<TTaskResult> earlier = ReadTaskResult(m_output);
-        const bool ours = earlier && earlier->Source == m_entry.Source;
+        const std::optional<ResultOwner> owner =
+            earlier ? std::optional(OwnerOf(*earlier, m_manifest.Header.Id, m_entry)) : std::nullopt;
         if (FileExistsOnDisk(m_output)) {
-            if (!ours && m_manifest.Header.IfExists != "overwrite") {
-                // Nothing is recorded beside it, so that a later run does not take it for ours.
-                std::fprintf(stderr, "task %d: %s exists and no task of this manifest made it; it is left as it is\n",
-                             m_entry.Task, m_output.c_str());
+            if (owner != ResultOwner::ThisEntry && owner != ResultOwner::OtherSettings &&
+                m_manifest.Header.IfExists != "overwrite") {
+                // Nothing is recorded beside it, so that its owner's result stays as it is.
+                const std::string whose = owner ? "is the output of " + OwnerText(*earlier)
+                                                : std::string("exists and no task of this manifest made it");
+                std::fprintf(stderr, "task %d: %s %s; it is left as it is\n", m_entry.Task, m_output.c_str(),
+                             whose.c_str());
                 return kFailedStatus;
             }
-            if (ours && earlier->Status == TaskStatus::Done) {
+            if (owner == ResultOwner::OtherSettings)
+                std::printf("task %d: %s was made with other settings; converting it again\n", m_entry.Task,
+                            m_output.c_str());
+            if (owner == ResultOwner::ThisEntry && earlier->Status == TaskStatus::Done) {
                 // A done output stays done while it passes the check, also once its source has
                 // gone to the archive: then its duration is held against the plan's. Where its
                 // run recorded what it held when checked against what the run read, that is
@@ -143,7 +183,6 @@ public:
         return Finish(0);
     }
 
-private:
     int Fail(const std::string& message, int status = kFailedStatus)
     {
         std::fprintf(stderr, "task %d: %s\n", m_entry.Task, message.c_str());
@@ -169,6 +208,7 @@ private:
 
     const TManifest& m_manifest;
     const TManifestEntry& m_entry;
+    const std::string m_root;
     const std::string m_source;
     const std::string m_output;
     TTaskResult m_result;
@@ -189,7 +229,7 @@ int RunManifestTask(const TCliRequest& request, const std::atomic<bool>& interru
                      request.TaskNumber, manifest.Entries.size() - 1);
         return kUsageStatus;
     }
-    TManifestTask task(manifest, manifest.Entries[request.TaskNumber], RootFor(request, manifest));
+    TManifestTask task(manifest, request.Manifest, manifest.Entries[request.TaskNumber], RootFor(request, manifest));
     return task.Run(request.Verbose, interrupted);
 }
 
@@ -201,7 +241,9 @@ int ReportManifest(const TCliRequest& request)
         return kUsageStatus;
     }
     const TManifestReport report = BuildReport(*read.Manifest, RootFor(request, *read.Manifest), OutputStateOnDisk);
-    std::fputs(ReportText(report).c_str(), stdout);
+    const std::string text = request.Json ? ReportJson(*read.Manifest, AbsolutePath(request.Manifest), report)
+                                          : ReportText(report);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return report.AllDone() ? 0 : kFailedStatus;
 }
 

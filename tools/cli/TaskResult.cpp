@@ -27,6 +27,22 @@ bool Take(const json& object, const char* key, T& into)
 
 }  // namespace
 
+ResultOwner OwnerOf(const TTaskResult& result, const std::string& manifestId, const TManifestEntry& entry)
+{
+    if (result.ManifestId != manifestId || result.Source != entry.Source)
+        return ResultOwner::Other;
+    if (result.Task != entry.Task || result.Fingerprint != SettingsFingerprint(entry))
+        return ResultOwner::OtherSettings;
+    return ResultOwner::ThisEntry;
+}
+
+std::string OwnerText(const TTaskResult& result)
+{
+    const std::string manifest = result.ManifestPath.empty() ? "a manifest without an identity"
+                                                             : result.ManifestPath + " (id " + result.ManifestId + ")";
+    return "task " + std::to_string(result.Task) + " of " + manifest + ", source " + result.Source;
+}
+
 std::string ResultPathFor(const std::string& output) { return output + ".result.json"; }
 
 const char* StatusName(TaskStatus status)
@@ -42,6 +58,9 @@ const char* StatusName(TaskStatus status)
 std::string TaskResultLine(const TTaskResult& result)
 {
     json line = json::object();
+    line["manifest"] = result.ManifestId;
+    line["manifest_path"] = result.ManifestPath;
+    line["fingerprint"] = result.Fingerprint;
     line["task"] = result.Task;
     line["status"] = StatusName(result.Status);
     line["message"] = result.Message;
@@ -76,6 +95,10 @@ std::optional<TTaskResult> ParseTaskResult(const std::string& text)
                           Take(object, "host", result.Host);
     if (!complete)
         return std::nullopt;
+    // Results of older versions name no manifest: they are nobody's.
+    Take(object, "manifest", result.ManifestId);
+    Take(object, "manifest_path", result.ManifestPath);
+    Take(object, "fingerprint", result.Fingerprint);
     for (const TaskStatus known : kStatuses)
         if (status == StatusName(known)) {
             result.Status = known;

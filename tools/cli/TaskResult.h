@@ -1,6 +1,8 @@
 // The result of one manifest task, kept beside its output as OUTPUT.result.json.
 #pragma once
 
+#include "Manifest.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@ enum class TaskStatus {
 };
 
 struct TTaskResult {
+    std::string ManifestId;     // the identity in the header of the manifest the task ran from
+    std::string ManifestPath;   // that manifest's path on the task's machine, for people
+    std::string Fingerprint;    // SettingsFingerprint of the entry the task converted
     int Task = -1;
     std::string Source;         // as the manifest names it
     std::string Output;         // likewise
@@ -27,6 +32,16 @@ struct TTaskResult {
     std::string Host;
     int64_t OutputBytes = -1;   // the output's size when it was checked
 };
+
+// How a result found at an entry's output stands to that entry.
+enum class ResultOwner {
+    ThisEntry,      // this manifest, this task number and source, these settings
+    OtherSettings,  // this manifest and source, but planned with other settings or another number
+    Other,          // another manifest's, or another source's
+};
+ResultOwner OwnerOf(const TTaskResult& result, const std::string& manifestId, const TManifestEntry& entry);
+// "task 0 of /shared/camA.jsonl (source camA/00001.MTS)": whose file an output is.
+std::string OwnerText(const TTaskResult& result);
 
 std::string ResultPathFor(const std::string& output);
 const char* StatusName(TaskStatus status);
