@@ -28,6 +28,10 @@ struct TTaskResult {
     int64_t OutputBytes = -1;   // the output's size when it was checked
 };
 
+// Where the result of `output` lies, for writing and finding alike: OUTPUT.result.json; for an
+// output whose name leaves too little room for the suffix within the longest file name (NAME_MAX
+// bytes), the name's first bytes (whole characters), "~", 16 hex digits that stand for the whole
+// name, and ".result.json".
 std::string ResultPathFor(const std::string& output);
 const char* StatusName(TaskStatus status);
 
