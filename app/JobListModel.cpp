@@ -53,6 +53,8 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
     const TJobRow& row = m_rows[index.row()];
     if (role == Qt::ToolTipRole && index.column() == Source)
         return row.Joined.isEmpty() ? row.Source : (QStringList{row.Source} + row.Joined).join(QLatin1Char('\n'));
+    if (role == Qt::ToolTipRole && index.column() == TargetFormat)
+        return row.Output;
     if (role == Qt::ToolTipRole && index.column() == Status && !row.Note.isEmpty())
         return row.Note;
     if (role != Qt::DisplayRole)
@@ -192,6 +194,15 @@ void TJobListModel::SetRemaining(int row, const QString& text)
         return;
     m_rows[row].Remaining = text;
     CellChanged(row, Remaining);
+}
+
+void TJobListModel::SetOutput(int row, const QString& path)
+{
+    if (row < 0 || row >= Rows() || m_rows[row].Output == path)
+        return;
+    m_rows[row].Output = path;
+    const QModelIndex cell = index(row, TargetFormat);
+    emit dataChanged(cell, cell, {Qt::ToolTipRole});
 }
 
 void TJobListModel::CellChanged(int row, int column)

@@ -1,6 +1,5 @@
-// TJobListModel: the job list's rows (number, source, formats, time, progress, status, remaining
-// time) over the
-// job table.
+// TJobListModel: the job list's rows (number, source, formats and the output's name, time,
+// progress, status, remaining time) over the job table.
 #pragma once
 
 #include "app/JobTable.h"
@@ -37,6 +36,7 @@ struct TJobRow {
     QString Source;        // full path
     QString SourceFormat;  // extension, upper case, without the dot
     QString TargetFormat;
+    QString Output;        // the output's full path, as the run will name it; the target format's tooltip
     QString CurrentTime = QStringLiteral("0");
     int Progress = 0;      // per cent
     QString Status = JobStatus::Ready;
@@ -81,6 +81,7 @@ public:
     void SetStatus(int row, const QString& status);
     void SetNote(int row, const QString& note);
     void SetRemaining(int row, const QString& text);
+    void SetOutput(int row, const QString& path);
 
     int Rows() const { return static_cast<int>(m_rows.size()); }
     const TJobRow& Row(int row) const { return m_rows.at(row); }

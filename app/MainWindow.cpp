@@ -289,6 +289,7 @@ void TForm1::BuildCentralArea()
     auto* choiceRow = new QHBoxLayout;
     m_ifExistsCombo = Combo({UiText("自动生成相应的新文件名"), UiText("直接覆盖该文件")}, central);
     m_ifExistsCombo->setObjectName(QStringLiteral("ifExistsCombo"));
+    connect(m_ifExistsCombo, &QComboBox::currentIndexChanged, this, [this] { PlanListedOutputs(); });
     m_afterAllCombo = Combo({UiText("无任何操作"), UiText("直接关闭计算机"),
                              UiText("打开文件夹查看转换的文件")},
                             central);
@@ -337,6 +338,7 @@ void TForm1::ShowOutputFolder(const std::string& folder)
 {
     m_outputFolder = folder;
     m_outputFolderField->setText(QString::fromStdString(folder));
+    PlanListedOutputs();
 }
 
 void TForm1::SetDefaults()

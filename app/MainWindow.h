@@ -15,11 +15,11 @@
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
 #include "conversion/OutputCheck.h"
+#include "conversion/OutputNamePlan.h"
 #include "conversion/QueueEstimate.h"
 #include "media/FFmpegLogger.h"
 #include "player/FFPlay.h"
 #include "profiles/EngineOptions.h"
-#include "profiles/OutputNaming.h"
 #include "profiles/OutputSettings.h"
 
 #include <QMainWindow>
@@ -145,11 +145,10 @@ private:
     // The job list (MainWindowJobs.cpp).
     bool EnsureMediaLibraries();
     bool TableFull();
-    // The output name under the rule "如果输出文件存在：" for a planned path.
-    std::string ChooseOutputName(const std::string& planned, const std::string& source);
-    // Probes, creates the task and its output and appends the row; the outcome of one file.
+    // Probes, creates the task and its output, named in `names`, and appends the row; the
+    // outcome of one file.
     enum class AddOutcome { Added, Skipped, BatchEnds };
-    AddOutcome AddFile(const std::string& source, AddMode mode);
+    AddOutcome AddFile(const std::string& source, AddMode mode, TOutputNamePlan& names);
     // True, with a message and a log line, for a path that is there but is no regular file.
     bool RefusedAsNoRegularFile(const QString& path);
     // Runs the chooser once for the batch and adds `files` in row order.
@@ -187,6 +186,20 @@ private:
     // empty after a settings-file error, which has been shown.
     std::string SnapshotFolder();
     void ShowSettingsError(const std::exception& error);
+
+    // The output names (MainWindowRun.cpp): a run names the rows' outputs in row order, each
+    // name given once, and the rows show the names they will get.
+    IfOutputExists OutputRule() const;
+    // Where a row's output goes before the plan: its stored name in the output folder, with a
+    // "(New_n)" taken back to the plain name, since the files there may have changed.
+    std::string PlannedOutput(const TJobEntry& entry) const;
+    // The name of one more file of the run, reserved in `names`; a name that avoids the source or
+    // another output of the run is logged.
+    std::string ReserveOutputName(TOutputNamePlan& names, const std::string& planned, const std::string& source);
+    // The plan holding the names the listed rows get, each row showing its own.
+    TOutputNamePlan PlanListedOutputs();
+    // An empty plan that knows every source of the list, so that no output replaces one.
+    TOutputNamePlan RunNamePlan() const;
 
     // The run (MainWindowRun.cpp).
     void StartRun();

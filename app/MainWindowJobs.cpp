@@ -72,16 +72,6 @@ bool TForm1::TableFull()
     return true;
 }
 
-std::string TForm1::ChooseOutputName(const std::string& planned, const std::string& source)
-{
-    const IfOutputExists rule =
-        m_ifExistsCombo->currentIndex() == 1 ? IfOutputExists::Overwrite : IfOutputExists::Rename;
-    const TOutputChoice choice = vantrel::ChooseOutputName(planned, source, rule);
-    if (choice.AvoidsSource)
-        m_log.Append(QString::fromStdString(AvoidedSourceNotice(source, choice)));
-    return choice.Path;
-}
-
 void TForm1::LogBlock(const QString& line)
 {
     m_log.Append(QString());
@@ -105,7 +95,8 @@ void TForm1::AddOneFile()
     update();
     if (!chosen)
         return;
-    AddFile(file.toStdString(), AddMode::SingleFile);
+    TOutputNamePlan names = PlanListedOutputs();
+    AddFile(file.toStdString(), AddMode::SingleFile, names);
 }
 
 void TForm1::AddSeveralFiles()
@@ -150,12 +141,15 @@ void TForm1::AddBatch(const QStringList& files)
 
     // In row order; a missing file or one the component refuses ends the batch, and its rows
     // keep their empty numbers until the next renumbering.
+    TOutputNamePlan names = PlanListedOutputs();
+    for (const QString& file : files)
+        names.AddSource(file.toStdString());
     for (const QString& file : files) {
         if (RefusedAsNoRegularFile(file))
             continue;
         if (!IsExistingFile(file))
             return;
-        if (AddFile(file.toStdString(), AddMode::Batch) == AddOutcome::BatchEnds)
+        if (AddFile(file.toStdString(), AddMode::Batch, names) == AddOutcome::BatchEnds)
             return;
     }
     m_jobs.Renumber();
@@ -163,7 +157,7 @@ void TForm1::AddBatch(const QStringList& files)
         SelectRow(m_jobs.Rows() - 1);
 }
 
-TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
+TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode, TOutputNamePlan& names)
 {
     const bool single = mode == AddMode::SingleFile;
     const QString sourceText = QString::fromStdString(source);
@@ -183,7 +177,7 @@ TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
 
     const std::string planned = single ? m_outputSettings.OutputFile
                                        : BatchOutputPath(m_outputFolder, source, m_outputSettings.OutputFile);
-    const std::string output = ChooseOutputName(planned, source);
+    const std::string output = ReserveOutputName(names, planned, source);
     if (single)
         m_outputSettings.OutputFile = output;
     TJobOptions job = SettingsToEngineOptions(m_outputSettings, output, mode);
@@ -209,6 +203,7 @@ TForm1::AddOutcome TForm1::AddFile(const std::string& source, AddMode mode)
     row.Source = sourceText;
     row.SourceFormat = Extension(source);
     row.TargetFormat = Extension(output);
+    row.Output = QString::fromStdString(output);
     m_jobs.Append(row, job.Input, job.Output);
     if (single) {
         m_jobs.Renumber();
@@ -236,6 +231,7 @@ void TForm1::RemoveSelected()
     m_jobs.Remove(row);
     m_jobList->selectionModel()->clear();
     m_jobs.Renumber();
+    PlanListedOutputs();
     const bool rowsLeft = m_jobs.Rows() > 0;
     // Removed entries come back only with a clear, so once they have used the table up "清空"
     // stays available even for an empty list.
@@ -275,6 +271,7 @@ void TForm1::MoveSelected(int step)
     m_jobs.Swap(row, target);
     SelectRow(target);
     m_jobs.Renumber();
+    PlanListedOutputs();
     m_suppressPreview = false;
 }
 
@@ -335,6 +332,7 @@ void TForm1::JoinSelected()
     m_component.ClearTasks();
     m_jobs.Join(rows);
     m_jobs.Renumber();
+    PlanListedOutputs();
     SelectRow(rows.front());
     m_suppressPreview = false;
     LogBlock(UiText("合并成功: ") + m_jobs.Row(rows.front()).Source);

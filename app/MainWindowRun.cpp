@@ -81,12 +81,53 @@ void TForm1::StartRun()
     m_component.StartTask(threads);
 }
 
+IfOutputExists TForm1::OutputRule() const
+{
+    return m_ifExistsCombo->currentIndex() == 1 ? IfOutputExists::Overwrite : IfOutputExists::Rename;
+}
+
+std::string TForm1::PlannedOutput(const TJobEntry& entry) const
+{
+    return WithoutNewSuffix(JoinPath(m_outputFolder, FileNamePart(entry.Output.FileName)));
+}
+
+std::string TForm1::ReserveOutputName(TOutputNamePlan& names, const std::string& planned, const std::string& source)
+{
+    const TOutputChoice choice = names.Reserve(planned, source);
+    if (const std::string notice = OutputChoiceNotice(source, choice); !notice.empty())
+        m_log.Append(QString::fromStdString(notice));
+    return choice.Path;
+}
+
+TOutputNamePlan TForm1::RunNamePlan() const
+{
+    TOutputNamePlan names(OutputRule());
+    for (int row = 0; row < m_jobs.Rows(); ++row) {
+        const TJobEntry& entry = m_jobs.Table().Entry(row);
+        names.AddSource(entry.Input.FileName);
+        for (const TInputOptions& joined : entry.JoinedInputs)
+            names.AddSource(joined.FileName);
+    }
+    return names;
+}
+
+TOutputNamePlan TForm1::PlanListedOutputs()
+{
+    TOutputNamePlan names = RunNamePlan();
+    for (int row = 0; row < m_jobs.Rows(); ++row) {
+        const TJobEntry& entry = m_jobs.Table().Entry(row);
+        m_jobs.SetOutput(row, QString::fromStdString(names.Reserve(PlannedOutput(entry), entry.Input.FileName).Path));
+    }
+    return names;
+}
+
 void TForm1::RebuildTasks()
 {
     EnsureFolder(m_outputFolder);
     m_component.ClearTasks();
     m_taskRows.clear();
     m_taskOptions.clear();
+    TOutputNamePlan names = RunNamePlan();
     for (int row = 0; row < m_jobs.Rows(); ++row) {
         const TJobEntry& entry = m_jobs.Table().Entry(row);
         TInputOptions input = entry.Input;
@@ -102,11 +143,8 @@ void TForm1::RebuildTasks()
         m_taskRows.resize(task + 1, -1);
         m_taskRows[task] = row;
         m_taskOptions.resize(task + 1);
-        // A stored "(New_n)" name is taken back to its plain name and chosen again now, since the
-        // files in the folder may have changed since the file was added.
-        const std::string planned =
-            WithoutNewSuffix(JoinPath(m_outputFolder, FileNamePart(entry.Output.FileName)));
-        const std::string output = ChooseOutputName(planned, input.FileName);
+        const std::string output = ReserveOutputName(names, PlannedOutput(entry), input.FileName);
+        m_jobs.SetOutput(row, QString::fromStdString(output));
         TOutputOptions options = entry.Output;
         options.FileName = output;
         // The task stays: without its output it fails when it starts, with a message box like

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,10 @@ namespace vantrel {
 namespace {
 
 constexpr int kNameAttempts = 100;
+// Hidden, so that folder scans pass temporary files over.
+constexpr std::string_view kTempPrefix = ".vt";
+constexpr int kRandomLetters = 8;
+static_assert(kTempPrefix.size() + kRandomLetters == TPendingFile::TempNameLength);
 
 std::string RandomLetters(int count)
 {
@@ -65,9 +70,8 @@ std::unique_ptr<TPendingFile> TPendingFile::Create(const std::string& finalPath,
     }
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string temp = folder + "." + name + ".part" + RandomLetters(6);
+        std::string temp = folder + std::string(kTempPrefix) + RandomLetters(kRandomLetters);
         const int descriptor = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             close(descriptor);

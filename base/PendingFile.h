@@ -10,8 +10,12 @@ namespace vantrel {
 
 class TPendingFile {
 public:
-    // Creates an empty temporary file ("." + name + ".part" + random letters) in the folder of
-    // finalPath, with the permissions a new file gets. A final path that is a symbolic link is
+    static constexpr size_t TempNameLength = 11;
+
+    // Creates an empty temporary file in the folder of finalPath, with the permissions a new file
+    // gets. Its name is short and of fixed length (".vt" + eight random letters, TempNameLength
+    // bytes), hidden, and made exclusively, so any final name the folder takes can be written,
+    // however long. A final path that is a symbolic link is
     // replaced at its target. Fails (null, error = an errno value) when the folder takes no new
     // file, when the final path is a folder (EISDIR), or when it is a file that we may not write
     // (EACCES): a read-only file stays as it is.

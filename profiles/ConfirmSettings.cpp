@@ -1,8 +1,8 @@
 #include "profiles/ConfirmSettings.h"
 
+#include "conversion/OutputNaming.h"
 #include "profiles/EncoderLabels.h"
 #include "profiles/LabelValues.h"
-#include "profiles/OutputNaming.h"
 
 namespace vantrel {
 namespace {

@@ -1,10 +1,10 @@
 #include "profiles/SettingsDialog.h"
 
+#include "conversion/OutputNaming.h"
 #include "profiles/ConfirmSettings.h"
 #include "profiles/EncoderLabels.h"
 #include "profiles/EngineOptions.h"
 #include "profiles/FormatTable.h"
-#include "profiles/OutputNaming.h"
 
 #include <utility>
 

@@ -20,6 +20,8 @@ void SetAfterAll(TAppFixture& app, int index)
     Control<QComboBox>(app.Main(), "afterAllCombo")->setCurrentIndex(index);
 }
 
+QString Checksum(const QString& path) { return Q(RunCommand("md5sum < " + ShellQuote(path.toStdString()))); }
+
 }  // namespace
 
 class RunTest : public QObject {
@@ -363,6 +365,61 @@ private slots:
         QVERIFY(std::any_of(log.begin(), log.end(), [&](const QString& line) {
             return line.startsWith(logged) && line.contains(file);
         }));
+    }
+
+    // Two camcorder cards both hold 00001.MTS: one run gives them two outputs under either rule,
+    // each as long as its own source, the rows show those names beforehand, and the sources stay
+    // as they were. "直接覆盖该文件" replaces the earlier 00001.mkv, never the run's own output.
+    void twoCardsWithTheSameClipName_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("自动生成相应的新文件名") << 0 << QStringList{"00001(New_1).mkv", "00001(New_2).mkv"};
+        QTest::newRow("直接覆盖该文件") << 1 << QStringList{"00001.mkv", "00001(New_1).mkv"};
+    }
+    void twoCardsWithTheSameClipName()
+    {
+        QFETCH(int, rule);
+        QFETCH(QStringList, names);
+        TAppFixture app;
+        const QStringList cards = {Q(app.Dir / "a/00001.MTS"), Q(app.Dir / "b/00001.MTS")};
+        QVERIFY(MakeCameraClip(cards[0].toStdString(), 2));
+        QVERIFY(MakeCameraClip(cards[1].toStdString(), 4));
+        const QStringList sums = {Checksum(cards[0]), Checksum(cards[1])};
+        QFile earlier(Q(app.Out("00001.mkv")));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier output");
+        earlier.close();
+        Control<QComboBox>(app.Main(), "ifExistsCombo")->setCurrentIndex(rule);
+        AddSeveral(app, cards, 515);
+        QCOMPARE(app.Main().Jobs().Rows(), 2);
+        const auto shownOutput = [&](int row) {
+            return app.Main().Jobs().data(app.Main().Jobs().index(row, TJobListModel::TargetFormat), Qt::ToolTipRole).toString();
+        };
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(shownOutput(row), Q(app.Out(names[row].toStdString())));
+
+        SetAfterAll(app, 0);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(Status(app.Main(), row), kDone);
+            QCOMPARE(shownOutput(row), Q(app.Out(names[row].toStdString())));
+            const std::string source = Cell(app.Main(), row, TJobListModel::Source).toStdString();
+            const double length = Probe(app.Out(names[row].toStdString())).duration;
+            QVERIFY2(std::abs(length - Probe(source).duration) < 0.3, qPrintable(QString::number(length)));
+        }
+        QCOMPARE(Checksum(cards[0]), sums[0]);
+        QCOMPARE(Checksum(cards[1]), sums[1]);
+        // The earlier output is kept under the renaming rule and replaced by a whole output otherwise.
+        QFile replaced(Q(app.Out("00001.mkv")));
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QCOMPARE(replaced.readAll() == "an earlier output", rule == 0);
+        const QStringList& log = app.Main().ActivityLog().Lines();
+        QVERIFY2(log.filter(QStringLiteral(": the output would replace another output of this run, so it is written as ") +
+                            Q(app.Out(names[1].toStdString())))
+                     .size() >= 1,
+                 qPrintable(log.join('\n')));
     }
 
 private:

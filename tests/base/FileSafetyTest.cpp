@@ -105,6 +105,20 @@ TEST(PendingFile, ReplacesTheFinalNameOnlyOnCommit)
         EXPECT_EQ(Read(final), "new output");
         EXPECT_EQ(EntryCount(dir.Path()), 1u);
     }
+
+    // The longest name the folder takes (255 bytes) is written too: the temporary name is short,
+    // of fixed length and hidden.
+    std::string longest;
+    for (int i = 0; i < 85; ++i)
+        longest += "长";
+    pending = TPendingFile::Create(dir / longest, error);
+    ASSERT_TRUE(pending) << error;
+    const std::string tempName = fs::path(pending->TempPath()).filename().string();
+    EXPECT_EQ(tempName.size(), TPendingFile::TempNameLength);
+    EXPECT_EQ(tempName.front(), '.');
+    Write(pending->TempPath(), "long");
+    EXPECT_EQ(pending->Commit(), 0);
+    EXPECT_EQ(Read(dir / longest), "long");
 }
 
 TEST(PendingFile, TargetsItRefusesOrWritesThrough)

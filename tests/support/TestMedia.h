@@ -147,6 +147,20 @@ inline std::vector<ProbedPacket> ProbePackets(const std::string& path, const std
     return packets;
 }
 
+// A camcorder-like clip made with the ffmpeg CLI, `seconds` long: MPEG-2 pictures and MP2 sound
+// in a transport stream, in a folder made as needed. False when ffmpeg failed.
+inline bool MakeCameraClip(const std::string& path, int seconds)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string length = std::to_string(seconds);
+    int status = -1;
+    RunCommand("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25:duration=" + length +
+                   " -f lavfi -i sine=frequency=440:duration=" + length + " -c:v mpeg2video -c:a mp2 -f mpegts " +
+                   ShellQuote(path),
+               &status);
+    return status == 0;
+}
+
 // Decodes the whole file with the ffmpeg CLI; returns what it reported as errors.
 inline std::string DecodeErrors(const std::string& path)
 {

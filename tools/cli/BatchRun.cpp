@@ -2,8 +2,8 @@
 
 #include "base/MainThread.h"
 #include "conversion/OutputCheck.h"
+#include "conversion/OutputNaming.h"
 #include "conversion/RecordingDate.h"
-#include "profiles/OutputNaming.h"
 
 #include <cstdio>
 

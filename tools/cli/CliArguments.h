@@ -1,7 +1,7 @@
 // The command line of vantrel-cli: what it accepts and the request it turns into.
 #pragma once
 
-#include "profiles/OutputNaming.h"
+#include "conversion/OutputNaming.h"
 
 #include <array>
 #include <optional>

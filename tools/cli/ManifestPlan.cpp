@@ -10,14 +10,13 @@
 #include "base/MainThread.h"
 #include "base/ProgramFolder.h"
 #include "conversion/OutputCheck.h"
+#include "conversion/OutputNamePlan.h"
 #include "profiles/EngineOptions.h"
-#include "profiles/OutputNaming.h"
 #include "profiles/SettingsFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 namespace vantrel::cli {
 namespace {
@@ -131,7 +130,9 @@ int PlanManifest(const TCliRequest& request)
     TManifest manifest;
     manifest.Header = {ManifestIdFor(request.Manifest), root, request.IfExists == IfOutputExists::Overwrite ? "overwrite" : "rename",
                        UtcText(NowUnixSeconds()), HostName()};
-    std::set<std::string> plannedOutputs;
+    TOutputNamePlan names(request.IfExists);
+    for (const TPlannedSource& source : sources)
+        names.AddSource(source.File);
     bool namedFileLeftOut = false;
     for (const TPlannedSource& source : sources) {
         const TPreparedSource prepared = PrepareSource(request, source.File, source.OutputFolder, component);
@@ -147,27 +148,24 @@ int PlanManifest(const TCliRequest& request)
             namedFileLeftOut = namedFileLeftOut || source.Named;
             continue;
         }
-        // The naming rule of a run, where a name is taken when it exists on disk or was given to
-        // an earlier entry; an output that a task of this manifest made from this very source
-        // keeps its name, so planning again resumes instead of renaming.
-        const auto taken = [&](const std::string& path) {
-            if (plannedOutputs.count(path))
-                return true;
+        // The run's plan of names, where a file on disk counts as there before the run unless a
+        // task of an earlier plan made it from this very source: that output keeps its name, so
+        // planning again resumes instead of renaming.
+        const auto existing = [&](const std::string& path) {
             if (!FileExistsOnDisk(path))
                 return false;
             const std::optional<TTaskResult> result = ReadTaskResult(path);
             return !(result && result->ManifestId == manifest.Header.Id && result->Source == storedSource);
         };
         const std::string planned = BatchOutputPath(source.OutputFolder, source.File, prepared.Settings->OutputFile);
-        const TOutputChoice output = ChooseOutputName(planned, source.File, request.IfExists, taken);
+        const TOutputChoice output = names.Reserve(planned, source.File, existing);
         const std::string storedOutput = StoredPath(root, output.Path, error);
         if (!error.empty()) {
             std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
             return kUsageStatus;
         }
-        plannedOutputs.insert(output.Path);
-        if (output.AvoidsSource)
-            std::printf("%s\n", AvoidedSourceNotice(source.File, output).c_str());
+        if (const std::string notice = OutputChoiceNotice(source.File, output); !notice.empty())
+            std::printf("%s\n", notice.c_str());
 
         const TJobOptions options = SettingsToEngineOptions(*prepared.Settings, output.Path, AddMode::Batch);
         TManifestEntry entry;

@@ -14,8 +14,8 @@
 #include "base/MainThread.h"
 #include "base/ProgramFolder.h"
 #include "conversion/OutputCheck.h"
+#include "conversion/OutputNaming.h"
 #include "profiles/EngineOptions.h"
-#include "profiles/OutputNaming.h"
 
 #include <chrono>
 #include <cstdio>

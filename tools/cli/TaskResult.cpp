@@ -4,6 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
 namespace vantrel::cli {
 namespace {
 
@@ -43,7 +48,24 @@ std::string OwnerText(const TTaskResult& result)
     return "task " + std::to_string(result.Task) + " of " + manifest + ", source " + result.Source;
 }
 
-std::string ResultPathFor(const std::string& output) { return output + ".result.json"; }
+std::string ResultPathFor(const std::string& output)
+{
+    constexpr std::string_view kSuffix = ".result.json";
+    const size_t nameStart = output.rfind('/') + 1;  // 0 without a folder
+    const std::string_view name = std::string_view(output).substr(nameStart);
+    if (name.size() + kSuffix.size() <= NAME_MAX)
+        return output + std::string(kSuffix);
+    // FNV-1a over the whole name tells apart long names that begin alike.
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char byte : name)
+        hash = (hash ^ byte) * 1099511628211ull;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    size_t keep = NAME_MAX - kSuffix.size() - 1 - 16;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;  // not inside a UTF-8 character
+    return output.substr(0, nameStart + keep) + "~" + digits + std::string(kSuffix);
+}
 
 const char* StatusName(TaskStatus status)
 {

@@ -43,6 +43,10 @@ ResultOwner OwnerOf(const TTaskResult& result, const std::string& manifestId, co
 // "task 0 of /shared/camA.jsonl (source camA/00001.MTS)": whose file an output is.
 std::string OwnerText(const TTaskResult& result);
 
+// Where the result of `output` lies, for writing and finding alike: OUTPUT.result.json; for an
+// output whose name leaves too little room for the suffix within the longest file name (NAME_MAX
+// bytes), the name's first bytes (whole characters), "~", 16 hex digits that stand for the whole
+// name, and ".result.json".
 std::string ResultPathFor(const std::string& output);
 const char* StatusName(TaskStatus status);
 

@@ -16,7 +16,7 @@
 #include "base/MainThread.h"
 #include "base/ProgramFolder.h"
 #include "conversion/FFmpegVCL.h"
-#include "profiles/OutputNaming.h"
+#include "conversion/OutputNamePlan.h"
 #include "profiles/SettingsFile.h"
 
 #include <atomic>
@@ -46,9 +46,10 @@ void CatchInterrupts()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Probes the file, confirms the profile for it and queues it; false with a message otherwise.
+// Probes the file, confirms the profile for it, names its output in the run's plan and queues it;
+// false with a message otherwise.
 bool QueueFile(const TCliRequest& request, const std::string& file, const std::string& folder,
-               TFFmpegVCL& component, TBatchRun& run, TProgressDisplay& display)
+               TOutputNamePlan& names, TFFmpegVCL& component, TBatchRun& run, TProgressDisplay& display)
 {
     const std::string name = FileNamePart(file);
     const TPreparedSource prepared = PrepareSource(request, file, folder, component);
@@ -60,9 +61,9 @@ bool QueueFile(const TCliRequest& request, const std::string& file, const std::s
     const bool single = request.Files.size() == 1;
     const std::string planned =
         single ? settings.OutputFile : BatchOutputPath(folder, file, settings.OutputFile);
-    const TOutputChoice output = ChooseOutputName(planned, file, request.IfExists);
-    if (output.AvoidsSource)
-        display.Message(AvoidedSourceNotice(file, output));
+    const TOutputChoice output = names.Reserve(planned, file);
+    if (const std::string notice = OutputChoiceNotice(file, output); !notice.empty())
+        display.Message(notice);
     return run.Queue(file, SettingsToEngineOptions(settings, output.Path,
                                                    single ? AddMode::SingleFile : AddMode::Batch));
 }
@@ -100,6 +101,9 @@ int Convert(const TCliRequest& request)
 
     int failed = 0;
     TBatchRun run(component, display);
+    TOutputNamePlan names(request.IfExists);
+    for (const std::string& file : request.Files)
+        names.AddSource(file);
     const std::string folderProblem = PrepareOutputFolder(folder);
     for (const std::string& file : request.Files) {
         if (g_interrupted)
@@ -107,7 +111,7 @@ int Convert(const TCliRequest& request)
         if (!folderProblem.empty()) {
             display.Message(FileNamePart(file) + ": " + folderProblem, true);
             ++failed;
-        } else if (!QueueFile(request, file, folder, component, run, display)) {
+        } else if (!QueueFile(request, file, folder, names, component, run, display)) {
             ++failed;
         }
     }

@@ -1,4 +1,5 @@
-#include "profiles/OutputNaming.h"
+#include "conversion/OutputNamePlan.h"
+#include "conversion/OutputNaming.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,76 @@ TEST(OutputNaming, TheSourceItselfIsNeverChosen)
         EXPECT_EQ(choice.Path, c.path) << c.planned;
         EXPECT_EQ(choice.AvoidsSource, c.avoidsSource) << c.planned;
     }
-    EXPECT_EQ(AvoidedSourceNotice(source, {renamed, true}),
+    EXPECT_EQ(OutputChoiceNotice(source, {renamed, true}),
               source + ": the output would replace the source itself, so it is written as " + renamed);
+    EXPECT_EQ(OutputChoiceNotice(source, {renamed, false, true}),
+              source + ": the output would replace another output of this run, so it is written as " + renamed);
+    EXPECT_EQ(OutputChoiceNotice(source, {renamed}), "");
+    std::filesystem::remove_all(folder);
+}
+
+// Two cards both hold 00001.MTS: one run gives their outputs two names under either rule, and a
+// name is the same name however it is spelled.
+TEST(OutputNamePlan, EveryNameOfARunIsGivenOnce)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "naming-plan";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "out");
+    std::filesystem::create_directory_symlink(folder / "out", folder / "link");
+    std::ofstream(folder / "out" / "00002.mp4") << "there before the run";
+    const std::string out = (folder / "out").string();
+    const struct {
+        IfOutputExists rule;
+        std::string planned;
+        std::string path;
+        bool avoidsRunOutput;
+    } steps[] = {
+        {IfOutputExists::Overwrite, out + "/00001.mp4", out + "/00001.mp4", false},
+        {IfOutputExists::Overwrite, out + "/00001.mp4", out + "/00001(New_1).mp4", true},
+        {IfOutputExists::Overwrite, (folder / "link" / ".." / "out" / "00001.mp4").string(),
+         (folder / "link" / ".." / "out" / "00001(New_2).mp4").string(), true},
+        {IfOutputExists::Overwrite, out + "/00002.mp4", out + "/00002.mp4", false},
+        {IfOutputExists::Overwrite, (folder / "link" / "00002.mp4").string(), (folder / "link" / "00002(New_1).mp4").string(),
+         true},
+        {IfOutputExists::Rename, out + "/00001.mp4", out + "/00001.mp4", false},
+        {IfOutputExists::Rename, out + "/00001.mp4", out + "/00001(New_1).mp4", true},
+        {IfOutputExists::Rename, out + "/00002.mp4", out + "/00002(New_1).mp4", false},
+        {IfOutputExists::Rename, out + "/00002.mp4", out + "/00002(New_2).mp4", true},
+    };
+    TOutputNamePlan overwrite(IfOutputExists::Overwrite);
+    TOutputNamePlan rename(IfOutputExists::Rename);
+    for (const auto& step : steps) {
+        TOutputNamePlan& plan = step.rule == IfOutputExists::Overwrite ? overwrite : rename;
+        const TOutputChoice choice = plan.Reserve(step.planned, "/cards/a/00001.MTS");
+        EXPECT_EQ(choice.Path, step.path) << step.planned;
+        EXPECT_EQ(choice.AvoidsRunOutput, step.avoidsRunOutput) << step.planned;
+        EXPECT_TRUE(plan.Given(step.path));
+    }
+    EXPECT_FALSE(rename.Given(out + "/00001(New_2).mp4"));
+    std::filesystem::remove_all(folder);
+}
+
+// A batch holds both clip.mts and clip.mp4: converting clip.mts to MP4 under "直接覆盖该文件" would
+// replace the other source of the run, so it gets the "(New_n)" name and says why.
+TEST(OutputNamePlan, NoOutputReplacesASourceOfTheRun)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "naming-sources";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string mts = (folder / "clip.mts").string();
+    const std::string mp4 = (folder / "clip.mp4").string();
+    std::ofstream(mts) << "a camera clip";
+    std::ofstream(mp4) << "a phone clip";
+    for (const IfOutputExists rule : {IfOutputExists::Overwrite, IfOutputExists::Rename}) {
+        TOutputNamePlan plan(rule);
+        plan.AddSource(mts);
+        plan.AddSource((folder / "." / "clip.mp4").string());
+        const TOutputChoice choice = plan.Reserve(mp4, mts);
+        EXPECT_EQ(choice.Path, (folder / "clip(New_1).mp4").string());
+        EXPECT_EQ(choice.AvoidsRunSource, rule == IfOutputExists::Overwrite);
+        if (rule == IfOutputExists::Overwrite)
+            EXPECT_EQ(OutputChoiceNotice(mts, choice),
+                      mts + ": the output would replace another source of this run, so it is written as " + choice.Path);
+    }
     std::filesystem::remove_all(folder);
 }

@@ -33,19 +33,23 @@ std::string NextFreeOutputName(const std::string& path, const FileExists& exists
 // The path itself, or under Rename and when it exists, NextFreeOutputName of it.
 std::string ResolveOutputName(const std::string& path, IfOutputExists rule,
                               const FileExists& exists = FileExistsOnDisk);
-// The output name of one source file, for the window and vantrel-cli alike: ResolveOutputName
-// of the planned path under the rule, except that a planned path that is the source itself (the
-// same file on disk, however spelled: "./", a symbolic or hard link) gets NextFreeOutputName under
-// every rule, "直接覆盖该文件" / Overwrite included. A conversion never writes over its own source.
+// The output name of one source file: ResolveOutputName of the planned path under the rule, except
+// that a planned path that is the source itself (the same file on disk, however spelled: "./", a
+// symbolic or hard link) gets NextFreeOutputName under every rule, "直接覆盖该文件" / Overwrite
+// included. A conversion never writes over its own source. The front ends choose through
+// TOutputNamePlan, which also keeps the outputs of one run apart.
 struct TOutputChoice {
-    std::string Path;            // the name to convert to
-    bool AvoidsSource = false;   // the planned path was the source; Path is its "(New_n)" form
+    std::string Path;               // the name to convert to
+    bool AvoidsSource = false;      // the planned path was the source; Path is its "(New_n)" form
+    bool AvoidsRunOutput = false;   // the planned path was given to an earlier file of the run; likewise
+    bool AvoidsRunSource = false;   // the planned path is another source of the run; likewise
 };
 TOutputChoice ChooseOutputName(const std::string& plannedPath, const std::string& sourceFile, IfOutputExists rule,
                                const FileExists& exists = FileExistsOnDisk);
-// The line to log when a choice avoided the source: "<source>: the output would replace the
-// source itself, so it is written as <path>".
-std::string AvoidedSourceNotice(const std::string& sourceFile, const TOutputChoice& choice);
+// The line to log when a choice is not the planned name for one of those reasons: "<source>: the
+// output would replace the source itself, so it is written as <path>" (or "... another output of
+// this run ..."); empty for any other choice.
+std::string OutputChoiceNotice(const std::string& sourceFile, const TOutputChoice& choice);
 
 // The name before renaming: a "(New_n)" that ends the file name before its extension is removed,
 // "clip(New_1).avi" -> "clip.avi". Other paths come back unchanged.

@@ -1,4 +1,4 @@
-#include "profiles/OutputNaming.h"
+#include "conversion/OutputNaming.h"
 
 #include "base/FileIdentity.h"
 
@@ -81,9 +81,14 @@ TOutputChoice ChooseOutputName(const std::string& plannedPath, const std::string
     return {ResolveOutputName(plannedPath, rule, exists), false};
 }
 
-std::string AvoidedSourceNotice(const std::string& sourceFile, const TOutputChoice& choice)
+std::string OutputChoiceNotice(const std::string& sourceFile, const TOutputChoice& choice)
 {
-    return sourceFile + ": the output would replace the source itself, so it is written as " + choice.Path;
+    if (!choice.AvoidsSource && !choice.AvoidsRunOutput && !choice.AvoidsRunSource)
+        return {};
+    const char* replaced = choice.AvoidsSource      ? "the source itself"
+                           : choice.AvoidsRunSource ? "another source of this run"
+                                                    : "another output of this run";
+    return sourceFile + ": the output would replace " + replaced + ", so it is written as " + choice.Path;
 }
 
 std::string WithoutNewSuffix(const std::string& path)
