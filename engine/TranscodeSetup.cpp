@@ -55,6 +55,11 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
         }
         first += file.nbStreams;
     }
+    // Invented frames are bounded by the media read, except where the output keeps the input's
+    // own times or follows several inputs one after another.
+    if (!m_opt.copyTs && !m_joinMode)
+        for (TInputStream& ist : run.ists)
+            ist.file = &run.files[ist.fileIndex];
 }
 
 void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)
