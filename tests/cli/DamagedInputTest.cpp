@@ -251,6 +251,18 @@ TEST(DamagedInput, StreamsWithoutParametersAreProbedLongerOrLeftOut)
     EXPECT_EQ(nothing.status, 1);
     EXPECT_EQ(Occurrences(nothing.output, "unknown_only.mkv: could not find codec parameters"), 1) << nothing.output;
     EXPECT_FALSE(std::filesystem::exists(none));
+
+    // A sound header that no packet decodes by: nothing is encoded, so the run fails and leaves
+    // no file a player could not open, through both front ends.
+    const std::string broken = Fixture("broken_sound.mp4");
+    const ToolRun empty = Transcode("-i " + ShellQuote(broken) + " " + ShellQuote(dir / "broken.mp3"));
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(Occurrences(empty.output, "Output file #0 is empty, nothing was encoded"), 1) << empty.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "broken.mp3"));
+    std::filesystem::create_directory(dir / "broken");
+    const ToolRun emptyCli = Cli({"--format", "536", "--out", dir / "broken", broken});
+    EXPECT_EQ(emptyCli.status, 1) << emptyCli.output;
+    EXPECT_TRUE(FolderContents(dir / "broken").empty());
 }
 
 TEST(DamagedInput, SubtitlesFollowTheContainer)
