@@ -24,6 +24,7 @@ struct InputFile {
     AVInputContextPtr context;
     std::string fileName;             // as given, for messages
     std::vector<InputStreamSettings> streams;
+    int64_t startTime = 0;            // where its packets start once its offset is applied, microseconds
 };
 
 struct OutputStreamSettings {

@@ -80,6 +80,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     if (context->duration != AV_NOPTS_VALUE && context->duration > m_totalDuration)
         m_totalDuration = context->duration;
     m_inputTsOffset.push_back(m_opt.inputTsOffset - (m_opt.copyTs ? 0 : timestamp));
+    input->startTime = m_opt.inputTsOffset;
     m_inputTsScale.push_back(m_pendingTsScale);
     m_pendingTsScale.fill(0);
     if (m_opt.verbose >= 0)

@@ -122,7 +122,7 @@ void TRunInputs::AdjustTimestamps(TInputFile& file, int f, TInputStream& ist, AV
     const AVFormatContext* input = m_inputs[f]->context.get();
     int64_t packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
     if (!m_opt.copyTs && ist.lastDts == AV_NOPTS_VALUE) {
-        const int64_t anchor = file.position != AV_NOPTS_VALUE ? file.position : m_opt.inputTsOffset;
+        const int64_t anchor = file.position != AV_NOPTS_VALUE ? file.position : m_inputs[f]->startTime;
         ist.shift = FirstPacketShift(packetDts, anchor, m_opt.dtsDeltaThreshold);
         if (ist.shift != 0)
             m_log.LogF(llWarning, "Input stream #%d.%d starts %.3f s away from the rest of its file: it is moved to them",

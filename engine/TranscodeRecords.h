@@ -9,6 +9,7 @@
 #include "engine/StreamEncoder.h"
 #include "media/AVPtr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -35,6 +36,7 @@ struct TInputFile {
     bool eofReached = false;
     int64_t position = AV_NOPTS_VALUE;    // latest accepted audio or video time, microseconds
     int64_t mediaRead = 0;                // the longest span of packets read of one stream, microseconds
+    int64_t start = 0;                    // where its packets start once offset, microseconds
     int istIndex = 0;   // index of its first TInputStream
     int nbStreams = 0;
 };
@@ -64,11 +66,13 @@ struct TInputStream {
 };
 
 // The latest output time (seconds) up to which frames may be invented (pictures repeated,
-// silence inserted) for a stream: a second past the media read from its file so far. A gap that
-// no picture or sound read closes is not filled beyond it.
+// silence inserted) for a stream: a second past the media read from its file so far, counted
+// from where the file starts (its offset). A gap that no picture or sound read closes is not
+// filled beyond it.
 inline double InventionLimit(const TInputStream& ist)
 {
-    return ist.file ? static_cast<double>(ist.file->mediaRead) / 1000000.0 + 1.0 : 1e300;
+    return ist.file ? static_cast<double>(std::max<int64_t>(ist.file->start, 0) + ist.file->mediaRead) / 1000000.0 + 1.0
+                    : 1e300;
 }
 
 struct TOutputStream {

@@ -42,6 +42,7 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
         TInputFile file;
         file.istIndex = first;
         file.nbStreams = static_cast<int>(input.context->nb_streams);
+        file.start = input.startTime;
         run.files.push_back(file);
         for (int s = 0; s < file.nbStreams; ++s) {
             TInputStream ist;
