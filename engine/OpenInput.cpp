@@ -24,6 +24,11 @@ namespace {
 constexpr int64_t kLongProbeDuration = 60 * int64_t(AV_TIME_BASE);
 constexpr int64_t kLongProbeSize = 200 * int64_t(1000000);
 
+bool CanReadAgain(const AVFormatContext& context)
+{
+    return context.pb && (context.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+}
+
 bool LongerProbeMayHelp(const AVFormatContext& context)
 {
     const std::vector<UnusableStream> unusable = UnusableStreams(context);
@@ -58,8 +63,10 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     ProbeResult probed = ProbeInput(*input, format, forced, false);
     // A stream still without its parameters after the usual probe (a recording cut in the
     // middle of a group of pictures has no picture size before its first key frame) gets a
-    // longer probe, unless the options set the probe's limits.
-    if (probed == ProbeResult::Probed && LongerProbeMayHelp(*input->context) && !ProbeLimitsGiven())
+    // longer probe, unless the options set the probe's limits or the input cannot be read again
+    // (a pipe).
+    if (probed == ProbeResult::Probed && LongerProbeMayHelp(*input->context) && !ProbeLimitsGiven() &&
+        CanReadAgain(*input->context))
         probed = ProbeInput(*input, format, forced, true);
     if (probed == ProbeResult::OpenFailed || probed == ProbeResult::NoProgram)
         return fail(m_lastError);
