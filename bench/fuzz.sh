@@ -4,6 +4,14 @@
 #
 #   bench/fuzz.sh MINUTES [TARGET...]     (targets: probe probe_text stream_copy audio_path
 #                                          picture_path options settings_file; default all)
+#   bench/fuzz.sh --parity [MUTANTS]      mutants of nine fixtures through vantrel-cli and the
+#                                          ffmpeg CLI side by side (default 40 per fixture)
+#
+# Parity: each mutant (a few bytes of a fixture changed, the same ones on every run) goes through
+# vantrel-cli's default format, the size kept, and through the ffmpeg CLI with the same settings.
+# Of the mutants the ffmpeg CLI converts, it counts those vantrel-cli converts too, or refuses
+# with an output check that names a real difference (more than 1 s); the rest are listed with
+# their words. It uses the tests' build (VANTREL_BUILD, default build/).
 #
 # The build is build-fuzz/ (clang-16). Each target starts from seeds made from the test fixtures
 # (the first 0.4 s of each, and its first 48 kB as a cut-off file) and keeps what it learns in
@@ -12,7 +20,10 @@
 # to tests/fuzz/regressions/TARGET/, where ctest replays it in every build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-minutes=${1:?usage: bench/fuzz.sh MINUTES [TARGET...]}
+if [ "${1:-}" = --parity ]; then
+  exec "$root/bench/fuzz_parity.sh" "${2:-40}"
+fi
+minutes=${1:?usage: bench/fuzz.sh MINUTES [TARGET...] | --parity [MUTANTS]}
 shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(probe probe_text stream_copy audio_path picture_path options settings_file)

@@ -139,8 +139,8 @@ void TAudioPipeline::Push(const AVFrame& frame, TInputStream& ist, const TInputS
         if (!Synchronise(frame, ist, sync, samplesOut, portion))
             return;
     } else {
-        const int64_t following =
-            std::llrint((ist.pts - m_opt->startTime) / 1000000.0 * m_encoder->sample_rate) - PendingSamples();
+        const double seconds = std::min((ist.pts - m_opt->startTime) / 1000000.0, InventionLimit(ist));
+        const int64_t following = std::llrint(seconds * m_encoder->sample_rate) - PendingSamples();
         // Following the input clock never goes back over sound already encoded: inputs whose
         // times overlap by a few milliseconds (a splice, a change of rate) would otherwise make
         // packets overlap.
@@ -169,7 +169,11 @@ bool TAudioPipeline::Synchronise(const AVFrame& frame, TInputStream& ist, const 
                 m_log.LogF(llVerbose, "discarding %d audio samples", static_cast<int>(-delta));
             return portion.samples != 0;
         }
-        portion.silence = static_cast<int>(sampleDelta);
+        // Silence fills a gap only as far as the media read reaches.
+        const double room = InventionLimit(ist) * encoderRate - samplesOut - PendingSamples();
+        const double silence = std::clamp(static_cast<double>(sampleDelta), 0.0,
+                                          std::max(0.0, room * frame.sample_rate / encoderRate));
+        portion.silence = static_cast<int>(silence);
         if (m_opt->verbose > 2)
             m_log.LogF(llVerbose, "adding %d audio samples of silence", static_cast<int>(delta));
     } else if (m_opt->audioSyncMethod > 1) {

@@ -249,8 +249,20 @@ private:
     // The decoders the options name for the next input; an empty text or what failed.
     std::string FindForcedDecoders(ForcedDecoders& forced) const;
     std::unique_ptr<AVDictionary, AVDictionaryDeleter> DemuxerOptions() const;
-    // Opens the input's container; an empty text or what failed.
-    std::string OpenInputContext(InputFile& input, const AVInputFormat* format, const ForcedDecoders& forced) const;
+    // Opens the input's container (with a longer probe than the libraries' default when asked);
+    // an empty text or what failed.
+    std::string OpenInputContext(InputFile& input, const AVInputFormat* format, const ForcedDecoders& forced,
+                                 bool longProbe) const;
+    enum class ProbeResult { Probed, OpenFailed, NoProgram, ProbeFailed };
+    // Opens the input afresh, keeps the program the options name and probes its streams; the
+    // failures of the open and the program leave their message.
+    ProbeResult ProbeInput(InputFile& input, const AVInputFormat* format, const ForcedDecoders& forced,
+                           bool longProbe);
+    // The options set how long or how far an input is probed.
+    bool ProbeLimitsGiven() const;
+    // Discards the picture and sound streams that lack parameters, with a log line each; false
+    // when the file had such streams and keeps none.
+    bool LeaveOutUnusableStreams(AVFormatContext& context) const;
     // Keeps only the streams of the program the options name; false when there is none.
     bool SelectProgram(AVFormatContext& context) const;
     // Seeks to the start time the options give; the input's start in microseconds.

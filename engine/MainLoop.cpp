@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -129,6 +130,15 @@ void TCustomFFmpeg::FinishRun(TranscodeRun& run)
     for (TInputStream& ist : run.ists)
         if (ist.decodingNeeded && !ist.flushed)
             ProcessPacket(run, ist, nullptr);
+    // A run that read its inputs to the end and encoded nothing into an output made a file no
+    // player opens: it fails, and the file never takes its name.
+    if (!m_stopRequested)
+        for (size_t f = 0; f < run.output.FileCount(); ++f) {
+            const std::vector<OutputStreamSettings>& streams = m_outputs[f]->streams;
+            if (std::none_of(streams.begin(), streams.end(),
+                             [](const OutputStreamSettings& s) { return s.packetsWritten > 0; }))
+                throw FFmpegException(Format("Output file #%d is empty, nothing was encoded", static_cast<int>(f)));
+        }
     run.output.WriteTrailers();
     m_trailersWritten = true;
     run.reporter.Report(run.osts, run.output.FirstFileSize(), true, -1);

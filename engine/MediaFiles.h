@@ -24,6 +24,7 @@ struct InputFile {
     AVInputContextPtr context;
     std::string fileName;             // as given, for messages
     std::vector<InputStreamSettings> streams;
+    int64_t startTime = 0;            // where its packets start once its offset is applied, microseconds
 };
 
 struct OutputStreamSettings {
@@ -39,6 +40,7 @@ struct OutputStreamSettings {
     int64_t ptsCounter = 0;
     // Decoding time of the last packet written, in the stream time base.
     int64_t lastDts = AV_NOPTS_VALUE;
+    int64_t packetsWritten = 0;
 };
 
 // Owns an output container and what it writes. A plain file is written under a temporary name

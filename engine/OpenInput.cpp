@@ -7,15 +7,36 @@
 #include "media/FFmpegLoader.h"
 #include "media/UnicodeProtocol.h"
 #include "engine/CodecLookup.h"
+#include "engine/UnusableStreams.h"
 
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
+namespace {
+
+// The second, longer probe of an input whose streams lacked parameters: a minute of media, at
+// most 200 MB read.
+constexpr int64_t kLongProbeDuration = 60 * int64_t(AV_TIME_BASE);
+constexpr int64_t kLongProbeSize = 200 * int64_t(1000000);
+
+bool CanReadAgain(const AVFormatContext& context)
+{
+    return context.pb && (context.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+}
+
+bool LongerProbeMayHelp(const AVFormatContext& context)
+{
+    const std::vector<UnusableStream> unusable = UnusableStreams(context);
+    return std::any_of(unusable.begin(), unusable.end(), [](const UnusableStream& s) { return s.codecKnown; });
+}
+
+}  // namespace
 
 bool TCustomFFmpeg::OpenInput(const std::string& fileName)
 {
@@ -39,21 +60,27 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
         return fail(error);
     auto input = std::make_unique<InputFile>();
     input->fileName = fileName;
-    if (const std::string error = OpenInputContext(*input, format, forced); !error.empty())
-        return fail(error);
+    const std::string couldNotFind = fileName + ": could not find codec parameters";
+    ProbeResult probed = ProbeInput(*input, format, forced, false);
+    // A stream still without its parameters after the usual probe (a recording cut in the
+    // middle of a group of pictures has no picture size before its first key frame) gets a
+    // longer probe, unless the options set the probe's limits or the input cannot be read again
+    // (a pipe).
+    if (probed == ProbeResult::Probed && LongerProbeMayHelp(*input->context) && !ProbeLimitsGiven() &&
+        CanReadAgain(*input->context))
+        probed = ProbeInput(*input, format, forced, true);
+    if (probed == ProbeResult::OpenFailed || probed == ProbeResult::NoProgram)
+        return fail(m_lastError);
+    if (probed == ProbeResult::ProbeFailed && m_opt.verbose >= 0) {
+        Log(llVerbose, couldNotFind);
+        return fail(couldNotFind);
+    }
+    m_opt.optProgramId = 0;
     AVFormatContext* context = input->context.get();
-    if (m_opt.optProgramId) {
-        if (!SelectProgram(*context))
-            return fail("Specified program id not found");
-        m_opt.optProgramId = 0;
-    }
-    if (avformat_find_stream_info(context, nullptr) < 0 && m_opt.verbose >= 0) {
-        const std::string message = fileName + ": could not find codec parameters";
-        Log(llVerbose, message);
-        return fail(message);
-    }
     if (context->nb_streams > MAX_STREAMS)
         return fail(fileName + ": more than " + std::to_string(MAX_STREAMS) + " streams");
+    if (!LeaveOutUnusableStreams(*context))
+        return fail(couldNotFind);
     const int64_t timestamp = SeekToStart(*context, fileName);
     for (unsigned s = 0; s < context->nb_streams; ++s)
         input->streams.push_back(StreamSettingsFor(*context->streams[s], forced));
@@ -61,6 +88,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
     if (context->duration != AV_NOPTS_VALUE && context->duration > m_totalDuration)
         m_totalDuration = context->duration;
     m_inputTsOffset.push_back(m_opt.inputTsOffset - (m_opt.copyTs ? 0 : timestamp));
+    input->startTime = m_opt.inputTsOffset;
     m_inputTsScale.push_back(m_pendingTsScale);
     m_pendingTsScale.fill(0);
     if (m_opt.verbose >= 0)
@@ -127,7 +155,7 @@ std::unique_ptr<AVDictionary, AVDictionaryDeleter> TCustomFFmpeg::DemuxerOptions
 }
 
 std::string TCustomFFmpeg::OpenInputContext(InputFile& input, const AVInputFormat* format,
-                                            const ForcedDecoders& forced) const
+                                            const ForcedDecoders& forced, bool longProbe) const
 {
     AVFormatContextPtr owned(avformat_alloc_context());
     if (!owned)
@@ -137,6 +165,10 @@ std::string TCustomFFmpeg::OpenInputContext(InputFile& input, const AVInputForma
     owned->subtitle_codec_id = forced[2] ? forced[2]->id : AV_CODEC_ID_NONE;
     ApplyGenericFormatOptions(owned.get(), false);
     owned->flags |= AVFMT_FLAG_NONBLOCK;
+    if (longProbe) {
+        owned->max_analyze_duration = kLongProbeDuration;
+        owned->probesize = kLongProbeSize;
+    }
 
     std::unique_ptr<AVDictionary, AVDictionaryDeleter> demuxerOptions = DemuxerOptions();
     AVDictionary* options = demuxerOptions.release();
@@ -148,6 +180,52 @@ std::string TCustomFFmpeg::OpenInputContext(InputFile& input, const AVInputForma
         return ErrorText(input.fileName, result);
     input.context.reset(context);
     return {};
+}
+
+TCustomFFmpeg::ProbeResult TCustomFFmpeg::ProbeInput(InputFile& input, const AVInputFormat* format,
+                                                     const ForcedDecoders& forced, bool longProbe)
+{
+    input.context.reset();
+    if (const std::string error = OpenInputContext(input, format, forced, longProbe); !error.empty()) {
+        m_lastError = error;
+        return ProbeResult::OpenFailed;
+    }
+    AVFormatContext* context = input.context.get();
+    if (m_opt.optProgramId && !SelectProgram(*context)) {
+        m_lastError = "Specified program id not found";
+        return ProbeResult::NoProgram;
+    }
+    return avformat_find_stream_info(context, nullptr) < 0 ? ProbeResult::ProbeFailed : ProbeResult::Probed;
+}
+
+bool TCustomFFmpeg::ProbeLimitsGiven() const
+{
+    const std::vector<std::string>& given = m_generic.Names();
+    return std::find(given.begin(), given.end(), "analyzeduration") != given.end() ||
+           std::find(given.begin(), given.end(), "probesize") != given.end();
+}
+
+bool TCustomFFmpeg::LeaveOutUnusableStreams(AVFormatContext& context) const
+{
+    const std::vector<UnusableStream> unusable = UnusableStreams(context);
+    for (const auto& [index, reason, codecKnown] : unusable) {
+        AVStream* stream = context.streams[index];
+        stream->discard = AVDISCARD_ALL;
+        LogF(llWarning, "Input stream #%d.%d (%s) is left out: %s", static_cast<int>(m_inputs.size()), index,
+             MediaTypeName(stream->codecpar->codec_type).c_str(), reason.c_str());
+    }
+    // A file whose every picture and sound stream is left out has nothing to convert.
+    bool hadMedia = false, keptAny = false;
+    for (unsigned s = 0; s < context.nb_streams; ++s) {
+        const AVStream* stream = context.streams[s];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)
+            hadMedia = true;
+        if (stream->discard != AVDISCARD_ALL && type != AVMEDIA_TYPE_DATA && type != AVMEDIA_TYPE_ATTACHMENT &&
+            type != AVMEDIA_TYPE_UNKNOWN)
+            keptAny = true;
+    }
+    return !hadMedia || keptAny || unusable.empty();
 }
 
 bool TCustomFFmpeg::SelectProgram(AVFormatContext& context) const

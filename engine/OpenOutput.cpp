@@ -225,6 +225,8 @@ void TCustomFFmpeg::CheckInputStreamTypes(bool join, bool& hasVideo, bool& hasAu
     for (size_t f = 0; f < count; ++f) {
         AVFormatContext* context = m_inputs[f]->context.get();
         for (unsigned s = 0; s < context->nb_streams; ++s) {
+            if (context->streams[s]->discard == AVDISCARD_ALL)
+                continue;  // left out, or not of the chosen program
             switch (context->streams[s]->codecpar->codec_type) {
             case AVMEDIA_TYPE_VIDEO: hasVideo = true; break;
             case AVMEDIA_TYPE_AUDIO: hasAudio = true; break;

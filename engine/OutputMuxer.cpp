@@ -133,6 +133,7 @@ void TOutputMuxer::Write(TOutputStream& ost, AVPacket* packet) const
         KeepDecodingTimesRising(ost, *out);
         if (out->dts != AV_NOPTS_VALUE)
             ost.settings->lastDts = out->dts;
+        ++ost.settings->packetsWritten;
         const int64_t start = out->pts != AV_NOPTS_VALUE ? out->pts : out->dts;
         if (start != AV_NOPTS_VALUE)
             ost.settings->ptsCounter = std::max(ost.settings->ptsCounter, start + out->duration);

@@ -19,6 +19,16 @@ extern "C" {
 namespace vantrel {
 namespace {
 
+// The scaler's failure, with the sizes and formats it was asked to join: the stage that failed
+// is the picture scaling.
+std::string ScalerFailure(int width, int height, AVPixelFormat format, const AVCodecContext& encoder)
+{
+    const char* from = av_get_pix_fmt_name(format);
+    const char* to = av_get_pix_fmt_name(encoder.pix_fmt);
+    return Format("Cannot get resampling context: the pictures cannot be scaled from %dx%d (%s) to %dx%d (%s)", width,
+                  height, from ? from : "none", encoder.width, encoder.height, to ? to : "none");
+}
+
 std::string BufferSourceArgs(int width, int height, int format, AVRational sampleAspect)
 {
     if (!sampleAspect.num || !sampleAspect.den)
@@ -222,7 +232,7 @@ bool TPicturePipeline::Init(const TPictureShape& input, AVCodecContext* encoder,
         m_scaler.reset(sws_getContext(croppedWidth, croppedHeight, inputFormat, m_place.width, m_place.height,
                                       encoder->pix_fmt, scalerFlags, nullptr, nullptr, nullptr));
         if (!m_scaler)
-            throw FFmpegException("Cannot get resampling context");
+            throw FFmpegException(ScalerFailure(croppedWidth, croppedHeight, inputFormat, *encoder));
         m_initialInputWidth = input.width;
         m_initialInputHeight = input.height;
     }
@@ -337,7 +347,7 @@ void TPicturePipeline::FollowInputChange(const AVFrame& picture, int sourceFile,
     m_scaler.reset(sws_getContext(m_resampleWidth, m_resampleHeight, inputFormat, m_place.width, m_place.height,
                                   m_encoder->pix_fmt, m_scalerFlags, nullptr, nullptr, nullptr));
     if (!m_scaler)
-        throw FFmpegException("Cannot get resampling context");
+        throw FFmpegException(ScalerFailure(m_resampleWidth, m_resampleHeight, inputFormat, *m_encoder));
 }
 
 AVFrame* TPicturePipeline::Scale(AVFrame* picture, int sourceFile, int sourceStream)

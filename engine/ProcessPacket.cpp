@@ -20,25 +20,6 @@ extern "C" {
 #include <thread>
 
 namespace vantrel {
-namespace {
-
-// Microseconds one packet of the stream lasts, from its duration or the stream's rates.
-int64_t PacketDuration(const TInputStream& ist, const AVPacket& packet)
-{
-    if (packet.duration > 0)
-        return av_rescale_q(packet.duration, ist.st->time_base, AV_TIME_BASE_Q);
-    const AVCodecParameters* parameters = ist.st->codecpar;
-    if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->frame_size > 0 && parameters->sample_rate > 0)
-        return static_cast<int64_t>(parameters->frame_size) * 1000000 / parameters->sample_rate;
-    if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
-        const AVRational rate = ist.st->avg_frame_rate.num ? ist.st->avg_frame_rate : ist.st->r_frame_rate;
-        if (rate.num && rate.den)
-            return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
-    }
-    return 0;
-}
-
-}  // namespace
 
 int TCustomFFmpeg::ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVPacket* packet)
 {

@@ -4,6 +4,7 @@
 #include "engine/TimestampContinuity.h"
 #include "engine/TranscodeRun.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -15,6 +16,21 @@ int FrameLimitIndex(AVMediaType type)
 }
 
 }  // namespace
+
+int64_t PacketDuration(const TInputStream& ist, const AVPacket& packet)
+{
+    if (packet.duration > 0)
+        return av_rescale_q(packet.duration, ist.st->time_base, AV_TIME_BASE_Q);
+    const AVCodecParameters* parameters = ist.st->codecpar;
+    if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && parameters->frame_size > 0 && parameters->sample_rate > 0)
+        return static_cast<int64_t>(parameters->frame_size) * 1000000 / parameters->sample_rate;
+    if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
+        const AVRational rate = ist.st->avg_frame_rate.num ? ist.st->avg_frame_rate : ist.st->r_frame_rate;
+        if (rate.num && rate.den)
+            return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+    }
+    return 0;
+}
 
 TRunInputs::TRunInputs(const std::vector<std::unique_ptr<InputFile>>& inputs, std::vector<int64_t> offsets,
                        std::vector<StreamScales> scales, const TOptionState& options, bool joinMode, TJobLog log)
@@ -105,6 +121,20 @@ void TRunInputs::AdjustTimestamps(TInputFile& file, int f, TInputStream& ist, AV
         return;
     const AVFormatContext* input = m_inputs[f]->context.get();
     int64_t packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
+    if (!m_opt.copyTs && ist.lastDts == AV_NOPTS_VALUE) {
+        const int64_t anchor = file.position != AV_NOPTS_VALUE ? file.position : m_inputs[f]->startTime;
+        ist.shift = FirstPacketShift(packetDts, anchor, m_opt.dtsDeltaThreshold);
+        if (ist.shift != 0)
+            m_log.LogF(llWarning, "Input stream #%d.%d starts %.3f s away from the rest of its file: it is moved to them",
+                       f, ist.index, ist.shift / 1000000.0);
+    }
+    if (ist.shift != 0) {
+        const int64_t shift = av_rescale_q(ist.shift, AV_TIME_BASE_Q, timeBase);
+        packet.dts -= shift;
+        if (packet.pts != AV_NOPTS_VALUE)
+            packet.pts -= shift;
+        packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
+    }
     if (!m_opt.copyTs) {
         const StreamClock clock{packetDts, ist.nextPts, ist.pts, file.position, ist.pace};
         const ContinuityRules rules{(input->iformat->flags & AVFMT_TS_DISCONT) != 0, m_opt.dtsDeltaThreshold};
@@ -125,10 +155,15 @@ void TRunInputs::AdjustTimestamps(TInputFile& file, int f, TInputStream& ist, AV
     if (packet.pts != AV_NOPTS_VALUE &&
         PictureTimeIsWild(av_rescale_q(packet.pts, timeBase, AV_TIME_BASE_Q), packetDts, m_opt.dtsDeltaThreshold))
         packet.pts = packet.dts;
+    int64_t duration = PacketDuration(ist, packet);
     if (ist.lastDts != AV_NOPTS_VALUE && packetDts > ist.lastDts) {
         const int64_t step = packetDts - ist.lastDts;
         ist.pace = ist.pace ? (ist.pace * 7 + step) / 8 : step;
+        if (duration == 0)
+            duration = std::min(step, ist.pace);
     }
+    ist.mediaRead += duration;
+    file.mediaRead = std::max(file.mediaRead, ist.mediaRead);
     ist.lastDts = packetDts;
     file.position = file.position == AV_NOPTS_VALUE ? packetDts : std::max(file.position, packetDts);
 }

@@ -19,6 +19,10 @@ namespace vantrel {
 
 struct TranscodeRun;
 
+// Microseconds one packet of the stream lasts, from its duration or the stream's rates; 0 when
+// not known.
+int64_t PacketDuration(const TInputStream& ist, const AVPacket& packet);
+
 class TRunInputs {
 public:
     using StreamScales = std::array<double, MAX_STREAMS>;
@@ -36,8 +40,9 @@ public:
     bool AnyTryingAgain() const { return m_tryingAgainCount != 0; }
     void ForgetTryAgain();
 
-    // Moves the packet's times by the input's offset and scale, follows discontinuities and
-    // repairs damaged presentation times; keeps the stream's and file's clocks.
+    // Moves the packet's times by the input's offset and scale, brings a stream stamped far from
+    // the rest of its file to it, follows discontinuities and repairs damaged presentation
+    // times; keeps the stream's and file's clocks and the span of media read.
     void AdjustTimestamps(TInputFile& file, int f, TInputStream& ist, AVPacket& packet);
     // The input's time offset, microseconds.
     int64_t Offset(int f) const { return m_offsets[f]; }

@@ -31,6 +31,14 @@ int64_t DiscontinuityShift(const StreamClock& clock, const ContinuityRules& rule
     return 0;
 }
 
+int64_t FirstPacketShift(int64_t packetDts, int64_t anchor, double thresholdSeconds)
+{
+    if (packetDts == kNoTime || anchor == kNoTime)
+        return 0;
+    const int64_t delta = packetDts - anchor;
+    return std::llabs(delta) > static_cast<int64_t>(thresholdSeconds * kSecond) ? delta : 0;
+}
+
 bool PictureTimeIsWild(int64_t pictureTime, int64_t expected, double thresholdSeconds)
 {
     if (pictureTime == kNoTime || expected == kNoTime)

@@ -34,6 +34,11 @@ struct ContinuityRules {
 // a step back beyond the threshold breaks.
 int64_t DiscontinuityShift(const StreamClock& clock, const ContinuityRules& rules);
 
+// The amount (microseconds) to take from every time of a stream whose first packet lies beyond
+// the threshold from `anchor` (where its file is: the latest time read of it, or its start): a
+// stream stamped thousands of seconds away from the others joins them; 0 keeps its times.
+int64_t FirstPacketShift(int64_t packetDts, int64_t anchor, double thresholdSeconds);
+
 // Whether a decoded picture's time is so far from where its stream's packets put it (beyond the
 // threshold) that it cannot be believed.
 bool PictureTimeIsWild(int64_t pictureTime, int64_t expected, double thresholdSeconds);

@@ -9,6 +9,7 @@
 #include "engine/StreamEncoder.h"
 #include "media/AVPtr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -34,6 +35,8 @@ struct TMetaDataMap {
 struct TInputFile {
     bool eofReached = false;
     int64_t position = AV_NOPTS_VALUE;    // latest accepted audio or video time, microseconds
+    int64_t mediaRead = 0;                // the longest span of packets read of one stream, microseconds
+    int64_t start = 0;                    // where its packets start once offset, microseconds
     int istIndex = 0;   // index of its first TInputStream
     int nbStreams = 0;
 };
@@ -55,10 +58,24 @@ struct TInputStream {
     float quality = 0;                    // of the last decoded picture
     int64_t lastDts = AV_NOPTS_VALUE;     // of the last accepted packet, microseconds
     int64_t pace = 0;                     // usual step between packets, microseconds
+    int64_t shift = 0;                    // taken from the stream's times, microseconds: its first
+                                          // packet lay far from the rest of its file
+    int64_t mediaRead = 0;                // the span of the stream's packets read, microseconds
+    const TInputFile* file = nullptr;     // its file, when invented frames are bounded by it
     TDeinterlacer deinterlacer;           // when pictures are deinterlaced
     TDisplayTurn displayTurn;             // how the file shows the pictures
     TPictureStep turn;                    // shows them so, before hooks and pipelines see them
 };
+
+// The latest output time (seconds) up to which frames may be invented (pictures repeated,
+// silence inserted) for a stream: a second past the media read from its file so far, counted
+// from where the file starts (its offset). A gap that no picture or sound read closes is not
+// filled beyond it.
+inline double InventionLimit(const TInputStream& ist)
+{
+    return ist.file ? static_cast<double>(std::max<int64_t>(ist.file->start, 0) + ist.file->mediaRead) / 1000000.0 + 1.0
+                    : 1e300;
+}
 
 struct TOutputStream {
     int fileIndex = 0;

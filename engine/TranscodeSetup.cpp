@@ -54,6 +54,7 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
         TInputFile file;
         file.istIndex = first;
         file.nbStreams = static_cast<int>(input.context->nb_streams);
+        file.start = input.startTime;
         run.files.push_back(file);
         for (int s = 0; s < file.nbStreams; ++s) {
             TInputStream ist;
@@ -71,6 +72,11 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
         }
         first += file.nbStreams;
     }
+    // Invented frames are bounded by the media read, except where the output keeps the input's
+    // own times or follows several inputs one after another.
+    if (!m_opt.copyTs && !m_joinMode)
+        for (TInputStream& ist : run.ists)
+            ist.file = &run.files[ist.fileIndex];
 }
 
 void TCustomFFmpeg::BuildOutputStreams(TranscodeRun& run)

@@ -135,7 +135,11 @@ void TCustomFFmpeg::DoVideoOut(TranscodeRun& run, TOutputStream& ost, TInputStre
     const TInputStream& sync = run.ists[ost.syncIndex];
     const double syncIpts = (sync.pts - m_opt.startTime) / 1000000.0 / av_q2d(encoder->time_base);
     const bool variableRate = (ost.file->Context()->oformat->flags & AVFMT_VARIABLE_FPS) != 0;
-    const VideoSyncDecision decision = DecideVideoSync(m_opt.videoSyncMethod, variableRate, syncIpts, ost.syncOpts);
+    // The output's time counts from its start: it may reach a second past the media read.
+    const double limitTicks = std::min(InventionLimit(ist) / av_q2d(encoder->time_base), 1e18);
+    const VideoSyncDecision decision = BoundVideoSync(
+        DecideVideoSync(m_opt.videoSyncMethod, variableRate, syncIpts, ost.syncOpts), ost.syncOpts,
+        std::llrint(limitTicks));
     ost.syncOpts = decision.syncOpts;
     int copies = decision.copies;
     if (m_opt.videoSyncMethod != 0) {

@@ -1,5 +1,6 @@
 #include "engine/VideoSync.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -22,6 +23,15 @@ VideoSyncDecision DecideVideoSync(int method, bool formatAllowsVariableRate, dou
     } else if (vdelta > 1.1) {
         decision.copies = static_cast<int>(std::llrint(vdelta));
     }
+    return decision;
+}
+
+VideoSyncDecision BoundVideoSync(VideoSyncDecision decision, int64_t syncOpts, int64_t limitTicks)
+{
+    if (decision.syncOpts > limitTicks)
+        decision.syncOpts = std::max(syncOpts, limitTicks);
+    if (decision.copies > 1 && decision.syncOpts + decision.copies > limitTicks)
+        decision.copies = static_cast<int>(std::max<int64_t>(1, limitTicks - decision.syncOpts));
     return decision;
 }
 

@@ -16,4 +16,9 @@ struct VideoSyncDecision {
 // format allows it, else duplicate/drop).
 VideoSyncDecision DecideVideoSync(int method, bool formatAllowsVariableRate, double syncIpts, int64_t syncOpts);
 
+// The decision kept within `limitTicks`, the output position that invented pictures may reach:
+// a picture is repeated, or the output's time moved on, only up to it. The picture itself is
+// still encoded once where the decision encoded it.
+VideoSyncDecision BoundVideoSync(VideoSyncDecision decision, int64_t syncOpts, int64_t limitTicks);
+
 }  // namespace vantrel

@@ -48,8 +48,6 @@ std::string ErrorCodeText(int errorCode)
         return "I/O error";
     case AVERROR(ENOENT):
         return "No such file or directory";
-    case -1:  // the classic generic failure; also what callbacks return when they fail
-        return Format("Error number %d occurred", errorCode);
     default: {
         // Codes that wrap a system error (AVERROR(errno)) and the libraries' own codes have a
         // text of their own: "File too large", "Permission denied", "Encoder not found".

@@ -13,8 +13,8 @@ namespace vantrel {
 // name + ": " + the text for a library error code.
 std::string ErrorText(const std::string& name, int errorCode);
 // The text for a library error code alone: the classic texts for the classic conditions, the
-// system's or the libraries' own text for any other code ("File too large"), and "Error number
-// %d occurred" only for -1 and codes that have no text.
+// system's or the libraries' own text for any other code ("File too large", and "Operation not
+// permitted" for -1), and "Error number %d occurred" only for codes that have no text.
 std::string ErrorCodeText(int errorCode);
 
 // 0 "Video", 1 "Audio", 2 "Data", 3 "Subtitle", 4 "Attachment", else "Unknown".

@@ -1,7 +1,8 @@
 // Damaged and unusual inputs through both front ends, vantrel-cli and vantrel-transcode: sound
 // that switches layout or rate part-way, timestamps that jump (judged against the ffmpeg CLI
-// with the same settings), subtitles that follow the container, and wrong inputs and outputs
-// named in the system's words, once.
+// with the same settings), streams whose parameters take a longer probe or cannot be found,
+// subtitles that follow the container, and wrong inputs and outputs named in the system's
+// words, once.
 #include "CliTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,11 +131,14 @@ TEST(DamagedInput, SoundThatSwitchesLayoutOrRateConvertsThroughBothTools)
 TEST(DamagedInput, DamagedTimestampsMakeNoLongerOutputThanTheFfmpegCli)
 {
     // 4 s clips whose times were rewritten: 30 s ahead, 2 s back, a second of zeros, one
-    // picture (or sound packet) at 10000 s. Each is converted by vantrel-transcode into MP4
-    // and by vantrel-cli with its default format, and by the ffmpeg CLI with the same settings.
+    // picture (or sound packet) at 10000 s; one stream starting thousands of seconds after the
+    // other (late*), and the last sound packet 5000 s out, a gap no picture closes. Each is
+    // converted by vantrel-transcode into MP4 and by vantrel-cli with its default format, and by
+    // the ffmpeg CLI with the same settings.
     const char* const files[] = {"ahead.flv", "back.flv", "zeros.flv", "wild.flv", "wildsound.flv",
-                                 "ahead.mpg", "back.mpg", "zeros.mpg", "wild.mpg",
-                                 "ahead.ts",  "back.ts",  "zeros.ts",  "wild.ts"};
+                                 "latesound.flv", "latepics.flv", "lastsound.flv",
+                                 "ahead.mpg", "back.mpg", "zeros.mpg", "wild.mpg", "latesound.mpg",
+                                 "ahead.ts",  "back.ts",  "zeros.ts",  "wild.ts", "latepics.ts"};
     constexpr double kCleanLength = 4.1;
     constexpr double kTimeBound = 60;  // seconds per conversion; each takes well under one
     ScratchDir dir;
@@ -201,6 +205,64 @@ TEST(DamagedInput, DamagedTimestampsMakeNoLongerOutputThanTheFfmpegCli)
             EXPECT_EQ(DecodeErrors(c.ours), "");
         }
     }
+}
+
+TEST(DamagedInput, StreamsWithoutParametersAreProbedLongerOrLeftOut)
+{
+    ScratchDir dir;
+    // A recording cut mid-group: its picture size is found by a longer probe; the pictures
+    // before the first key frame are dropped and the first one stands in for them, as the
+    // ffmpeg CLI does.
+    const std::string midgop = Fixture("midgop.ts");
+    const std::string reference = dir / "midgop_ffmpeg.avi";
+    RunCommand("ffmpeg -nostdin -v quiet -y -i " + ShellQuote(midgop) + " " + kFfmpegLikeCli + " " + ShellQuote(reference));
+    const double theirs = Length(reference);
+    ASSERT_GT(theirs, 12.0);
+    const std::string transcoded = dir / "midgop.avi";
+    const ToolRun transcode = Transcode("-i " + ShellQuote(midgop) + " " + kFfmpegLikeCli + " " + ShellQuote(transcoded));
+    ASSERT_EQ(transcode.status, 0) << transcode.output;
+    std::vector<std::string> arguments = kCliKeepSize;
+    arguments.insert(arguments.end(), {"--out", dir / "cli", midgop});
+    const ToolRun cli = Cli(arguments);
+    ASSERT_EQ(cli.status, 0) << cli.output;
+    for (const std::string& output : {transcoded, dir / "cli/midgop.avi"}) {
+        SCOPED_TRACE(output);
+        const ProbedFile probed = Probe(output);
+        ASSERT_EQ(probed.streams.size(), 2u);
+        EXPECT_NEAR(probed.duration, theirs, 0.5);
+        EXPECT_EQ(RunCommand("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 " +
+                             ShellQuote(output)), "160,120\n");
+        EXPECT_EQ(DecodeErrors(output), "");
+    }
+
+    // A sound track whose codec no library knows is left out, said once; the pictures convert.
+    const std::string pictures = dir / "unknown_sound.avi";
+    const ToolRun unknown = Transcode("-i " + ShellQuote(Fixture("unknown_sound.mkv")) + " " + ShellQuote(pictures));
+    ASSERT_EQ(unknown.status, 0) << unknown.output;
+    EXPECT_EQ(Occurrences(unknown.output, "Input stream #0.1 (Audio) is left out: unknown codec"), 1) << unknown.output;
+    const ProbedFile probed = Probe(pictures);
+    ASSERT_EQ(probed.streams.size(), 1u);
+    EXPECT_EQ(probed.streams[0].type, "video");
+    EXPECT_NEAR(probed.duration, 3.0, 0.1);
+
+    // A file with nothing left to convert fails, and says why.
+    const std::string none = dir / "unknown_only.mp3";
+    const ToolRun nothing = Transcode("-i " + ShellQuote(Fixture("unknown_only.mkv")) + " " + ShellQuote(none));
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(Occurrences(nothing.output, "unknown_only.mkv: could not find codec parameters"), 1) << nothing.output;
+    EXPECT_FALSE(std::filesystem::exists(none));
+
+    // A sound header that no packet decodes by: nothing is encoded, so the run fails and leaves
+    // no file a player could not open, through both front ends.
+    const std::string broken = Fixture("broken_sound.mp4");
+    const ToolRun empty = Transcode("-i " + ShellQuote(broken) + " " + ShellQuote(dir / "broken.mp3"));
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(Occurrences(empty.output, "Output file #0 is empty, nothing was encoded"), 1) << empty.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "broken.mp3"));
+    std::filesystem::create_directory(dir / "broken");
+    const ToolRun emptyCli = Cli({"--format", "536", "--out", dir / "broken", broken});
+    EXPECT_EQ(emptyCli.status, 1) << emptyCli.output;
+    EXPECT_TRUE(FolderContents(dir / "broken").empty());
 }
 
 TEST(DamagedInput, SubtitlesFollowTheContainer)

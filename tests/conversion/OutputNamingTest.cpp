@@ -165,9 +165,10 @@ TEST(OutputNamePlan, NoOutputReplacesASourceOfTheRun)
         const TOutputChoice choice = plan.Reserve(mp4, mts);
         EXPECT_EQ(choice.Path, (folder / "clip(New_1).mp4").string());
         EXPECT_EQ(choice.AvoidsRunSource, rule == IfOutputExists::Overwrite);
-        if (rule == IfOutputExists::Overwrite)
+        if (rule == IfOutputExists::Overwrite) {
             EXPECT_EQ(OutputChoiceNotice(mts, choice),
                       mts + ": the output would replace another source of this run, so it is written as " + choice.Path);
+        }
     }
     std::filesystem::remove_all(folder);
 }

@@ -1,7 +1,9 @@
 // The decisions behind damaged inputs, case by case: when a timestamp breaks with its stream,
+// when a stream starts far from the rest of its file, how far pictures are repeated into a gap,
 // and how a subtitle stream reaches an output container.
 #include "engine/SubtitleRoute.h"
 #include "engine/TimestampContinuity.h"
+#include "engine/VideoSync.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,40 @@ TEST(DamageDecisions, WhenATimestampBreaksWithItsStream)
     EXPECT_FALSE(PictureTimeIsWild(2 * kS + 5 * kFrame, 2 * kS, 10.0));
     EXPECT_TRUE(PictureTimeIsWild(10000 * kS, 2 * kS, 10.0));
     EXPECT_FALSE(PictureTimeIsWild(kNone, 2 * kS, 10.0));
+}
+
+TEST(DamageDecisions, AStreamStartingFarFromItsFileJoinsIt)
+{
+    // First packet, where the file is (the latest time read of it, or its start), shift.
+    EXPECT_EQ(FirstPacketShift(1073741 * kS, 0, 10.0), 1073741 * kS);          // sound a million s late
+    EXPECT_EQ(FirstPacketShift(5000 * kS + kFrame, 2 * kS, 10.0), 4998 * kS + kFrame);
+    EXPECT_EQ(FirstPacketShift(-3000 * kS, 0, 10.0), -3000 * kS);              // or early
+    EXPECT_EQ(FirstPacketShift(2 * kS, 0, 10.0), 0);                            // a late start of 2 s stays
+    EXPECT_EQ(FirstPacketShift(9 * kS, 0, 10.0), 0);
+    EXPECT_EQ(FirstPacketShift(kNone, 0, 10.0), 0);
+}
+
+TEST(DamageDecisions, PicturesAreRepeatedOnlyAsFarAsTheMediaRead)
+{
+    const struct {
+        const char* name;
+        VideoSyncDecision decision;  // copies, output position after it
+        int64_t syncOpts, limit;
+        VideoSyncDecision bounded;
+    } cases[] = {
+        {"within the limit", {3, 10}, 10, 100, {3, 10}},
+        {"a gap past the limit", {5000, 10}, 10, 100, {90, 10}},
+        {"already at the limit: the picture itself", {5000, 100}, 100, 100, {1, 100}},
+        {"a variable-rate jump past the limit", {1, 250000}, 10, 100, {1, 100}},
+        {"a variable-rate output past the limit", {1, 250000}, 120, 100, {1, 120}},
+        {"a dropped picture", {0, 10}, 10, 100, {0, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VideoSyncDecision bounded = BoundVideoSync(c.decision, c.syncOpts, c.limit);
+        EXPECT_EQ(bounded.copies, c.bounded.copies);
+        EXPECT_EQ(bounded.syncOpts, c.bounded.syncOpts);
+    }
 }
 
 TEST(DamageDecisions, SubtitlesFollowTheContainer)

@@ -24,8 +24,9 @@ TEST(FFUtils, ErrorTextMapsTodaysCodesToTheTexts)
         {AVERROR(ENOMEM), "Not enough memory"},
         {AVERROR(EIO), "I/O error"},
         {AVERROR(ENOENT), "No such file or directory"},
-        {-1, "Error number -1 occurred"},
-        // Codes that wrap a system error, and the libraries' own codes, show their text.
+        // Codes that wrap a system error (-1 is EPERM's), and the libraries' own codes, show
+        // their text.
+        {-1, "Operation not permitted"},
         {AVERROR(EFBIG), "File too large"},
         {AVERROR(EACCES), "Permission denied"},
         {AVERROR(ENOSPC), "No space left on device"},
