@@ -124,6 +124,9 @@ void TRunInputs::AdjustTimestamps(TInputFile& file, int f, TInputStream& ist, AV
     if (!m_opt.copyTs && ist.lastDts == AV_NOPTS_VALUE) {
         const int64_t anchor = file.position != AV_NOPTS_VALUE ? file.position : m_inputs[f]->startTime;
         ist.shift = FirstPacketShift(packetDts, anchor, m_opt.dtsDeltaThreshold);
+        if (ist.shift == 0 && ist.st->start_time != AV_NOPTS_VALUE && m_scales[f][ist.index] == 0)
+            ist.shift = UntimedStartShift(packetDts, av_rescale_q(ist.st->start_time, timeBase, AV_TIME_BASE_Q) +
+                                                         m_offsets[f]);
         if (ist.shift != 0)
             m_log.LogF(llWarning, "Input stream #%d.%d starts %.3f s away from the rest of its file: it is moved to them",
                        f, ist.index, ist.shift / 1000000.0);

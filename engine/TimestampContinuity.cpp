@@ -39,6 +39,14 @@ int64_t FirstPacketShift(int64_t packetDts, int64_t anchor, double thresholdSeco
     return std::llabs(delta) > static_cast<int64_t>(thresholdSeconds * kSecond) ? delta : 0;
 }
 
+int64_t UntimedStartShift(int64_t packetDts, int64_t streamStart)
+{
+    constexpr int64_t kTolerance = kSecond / 2;  // pictures decoded ahead of their showing
+    if (packetDts == kNoTime || streamStart == kNoTime || packetDts >= streamStart - kTolerance)
+        return 0;
+    return packetDts - streamStart;
+}
+
 bool PictureTimeIsWild(int64_t pictureTime, int64_t expected, double thresholdSeconds)
 {
     if (pictureTime == kNoTime || expected == kNoTime)

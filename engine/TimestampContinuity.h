@@ -39,6 +39,12 @@ int64_t DiscontinuityShift(const StreamClock& clock, const ContinuityRules& rule
 // stream stamped thousands of seconds away from the others joins them; 0 keeps its times.
 int64_t FirstPacketShift(int64_t packetDts, int64_t anchor, double thresholdSeconds);
 
+// The amount (microseconds) to take from every time of a stream whose first packet comes more
+// than half a second before `streamStart`, the start the libraries give the stream: a stream
+// whose packets carry no times gets its file's start, while the reader counts its packets from
+// zero, so its sound would play before its file begins and be cut. It is moved to its start.
+int64_t UntimedStartShift(int64_t packetDts, int64_t streamStart);
+
 // Whether a decoded picture's time is so far from where its stream's packets put it (beyond the
 // threshold) that it cannot be believed.
 bool PictureTimeIsWild(int64_t pictureTime, int64_t expected, double thresholdSeconds);

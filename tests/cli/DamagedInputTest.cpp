@@ -207,6 +207,40 @@ TEST(DamagedInput, DamagedTimestampsMakeNoLongerOutputThanTheFfmpegCli)
     }
 }
 
+TEST(DamagedInput, SoundWithoutTimesKeepsItsLength)
+{
+    // 3.6 s of pictures from 2.28 s on, and 3.6 s of sound whose packets carry no times: the
+    // sound starts with the file and is not cut. Through the default format (AVI) and MP4; the
+    // output lasts as long as the ffmpeg CLI's, and passes the output check.
+    const std::string source = Fixture("untimed_sound.mkv");
+    const double sound = SoundSpan(source);
+    ASSERT_NEAR(sound, 3.6, 0.1);
+    ScratchDir dir;
+    const struct {
+        const char* format;
+        const char* extension;
+        const char* ffmpegSettings;
+    } cases[] = {
+        {"500", ".avi", kFfmpegLikeCli},
+        {"511", ".mp4", "-c:v libx264 -c:a aac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("format ") + c.format);
+        const std::string folder = dir / c.format;
+        std::filesystem::create_directory(folder);
+        const ToolRun run = Cli({"--format", c.format, "--out", folder, source});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("1 converted, 0 failed"), std::string::npos) << run.output;
+        const std::string output = folder + "/untimed_sound" + c.extension;
+        const std::string reference = dir / (std::string("ffmpeg") + c.extension);
+        RunCommand("ffmpeg -nostdin -v quiet -y -i " + ShellQuote(source) + " " + c.ffmpegSettings + " " +
+                   ShellQuote(reference));
+        EXPECT_NEAR(Length(output), Length(reference), 0.2);
+        EXPECT_NEAR(SoundSpan(output), sound, 0.2);
+        EXPECT_EQ(DecodeErrors(output), "");
+    }
+}
+
 TEST(DamagedInput, StreamsWithoutParametersAreProbedLongerOrLeftOut)
 {
     ScratchDir dir;
