@@ -210,8 +210,9 @@ TEST(DamagedInput, DamagedTimestampsMakeNoLongerOutputThanTheFfmpegCli)
 TEST(DamagedInput, SoundWithoutTimesKeepsItsLength)
 {
     // 3.6 s of pictures from 2.28 s on, and 3.6 s of sound whose packets carry no times: the
-    // sound starts with the file and is not cut. Through the default format (AVI) and MP4; the
-    // output lasts as long as the ffmpeg CLI's, and passes the output check.
+    // sound starts with the file, is not cut, and nothing is padded. Through the default format
+    // (AVI) and MP4, each passing the output check. The ffmpeg CLI keeps the sound in AVI (and
+    // holds the first picture for 2.28 s); in MP4 it lasts 3.6 s and cuts the sound to 1.4 s.
     const std::string source = Fixture("untimed_sound.mkv");
     const double sound = SoundSpan(source);
     ASSERT_NEAR(sound, 3.6, 0.1);
@@ -220,9 +221,10 @@ TEST(DamagedInput, SoundWithoutTimesKeepsItsLength)
         const char* format;
         const char* extension;
         const char* ffmpegSettings;
+        bool ffmpegKeepsSound;  // else its output's length is compared
     } cases[] = {
-        {"500", ".avi", kFfmpegLikeCli},
-        {"511", ".mp4", "-c:v libx264 -c:a aac"},
+        {"500", ".avi", kFfmpegLikeCli, true},
+        {"511", ".mp4", "-c:v libx264 -c:a aac", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("format ") + c.format);
@@ -232,12 +234,16 @@ TEST(DamagedInput, SoundWithoutTimesKeepsItsLength)
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("1 converted, 0 failed"), std::string::npos) << run.output;
         const std::string output = folder + "/untimed_sound" + c.extension;
+        EXPECT_NEAR(SoundSpan(output), sound, 0.2);
+        EXPECT_NEAR(Length(output), sound, 0.2);
+        EXPECT_EQ(DecodeErrors(output), "");
         const std::string reference = dir / (std::string("ffmpeg") + c.extension);
         RunCommand("ffmpeg -nostdin -v quiet -y -i " + ShellQuote(source) + " " + c.ffmpegSettings + " " +
                    ShellQuote(reference));
-        EXPECT_NEAR(Length(output), Length(reference), 0.2);
-        EXPECT_NEAR(SoundSpan(output), sound, 0.2);
-        EXPECT_EQ(DecodeErrors(output), "");
+        if (c.ffmpegKeepsSound)
+            EXPECT_NEAR(SoundSpan(output), SoundSpan(reference), 0.2);
+        else
+            EXPECT_NEAR(Length(output), Length(reference), 0.2);
     }
 }
 
