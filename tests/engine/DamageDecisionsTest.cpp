@@ -64,6 +64,15 @@ TEST(DamageDecisions, AStreamStartingFarFromItsFileJoinsIt)
     EXPECT_EQ(FirstPacketShift(2 * kS, 0, 10.0), 0);                            // a late start of 2 s stays
     EXPECT_EQ(FirstPacketShift(9 * kS, 0, 10.0), 0);
     EXPECT_EQ(FirstPacketShift(kNone, 0, 10.0), 0);
+
+    // First packet, the stream's start as the libraries give it, shift: a stream counted from
+    // zero while its file starts later is moved to that start; pictures decoded a few frames
+    // ahead of their start, or a start the packets agree with, stay.
+    EXPECT_EQ(UntimedStartShift(0, 2280000), -2280000);
+    EXPECT_EQ(UntimedStartShift(2 * kS, 2 * kS), 0);
+    EXPECT_EQ(UntimedStartShift(2 * kS - 3 * kFrame, 2 * kS), 0);
+    EXPECT_EQ(UntimedStartShift(kNone, 2 * kS), 0);
+    EXPECT_EQ(UntimedStartShift(0, kNone), 0);
 }
 
 TEST(DamageDecisions, PicturesAreRepeatedOnlyAsFarAsTheMediaRead)
