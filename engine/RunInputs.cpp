@@ -35,7 +35,7 @@ int64_t PacketDuration(const TInputStream& ist, const AVPacket& packet)
 TRunInputs::TRunInputs(const std::vector<std::unique_ptr<InputFile>>& inputs, std::vector<int64_t> offsets,
                        std::vector<StreamScales> scales, const TOptionState& options, bool joinMode, TJobLog log)
     : m_inputs(inputs), m_offsets(std::move(offsets)), m_scales(std::move(scales)), m_opt(options),
-      m_joinMode(joinMode), m_log(log), m_tryingAgain(inputs.size(), false)
+      m_joinMode(joinMode), m_log(log), m_joinedAt(inputs.size(), 0), m_tryingAgain(inputs.size(), false)
 {
 }
 
@@ -122,7 +122,8 @@ void TRunInputs::AdjustTimestamps(TInputFile& file, int f, TInputStream& ist, AV
     const AVFormatContext* input = m_inputs[f]->context.get();
     int64_t packetDts = av_rescale_q(packet.dts, timeBase, AV_TIME_BASE_Q);
     if (!m_opt.copyTs && ist.lastDts == AV_NOPTS_VALUE) {
-        const int64_t anchor = file.position != AV_NOPTS_VALUE ? file.position : m_inputs[f]->startTime;
+        // A joined input starts where the one before it ended.
+        const int64_t anchor = file.position != AV_NOPTS_VALUE ? file.position : m_inputs[f]->startTime + m_joinedAt[f];
         ist.shift = FirstPacketShift(packetDts, anchor, m_opt.dtsDeltaThreshold);
         if (ist.shift == 0 && ist.st->start_time != AV_NOPTS_VALUE && m_scales[f][ist.index] == 0)
             ist.shift = UntimedStartShift(packetDts, av_rescale_q(ist.st->start_time, timeBase, AV_TIME_BASE_Q) +
@@ -174,6 +175,7 @@ void TRunInputs::AdjustTimestamps(TInputFile& file, int f, TInputStream& ist, AV
 void TRunInputs::JoinNext(int f, double endTime)
 {
     m_offsets[f + 1] += llrint(endTime * 1000000.0);
+    m_joinedAt[f + 1] = llrint(endTime * 1000000.0);
     m_joinFile = f + 1;
 }
 

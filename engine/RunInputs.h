@@ -59,6 +59,7 @@ private:
     const TOptionState& m_opt;
     const bool m_joinMode;
     TJobLog m_log;
+    std::vector<int64_t> m_joinedAt;          // join mode: where each input starts in the output
     std::vector<bool> m_tryingAgain;          // per input: answered try-again
     int m_tryingAgainCount = 0;
     int m_joinFile = 0;                       // join mode: the input being read

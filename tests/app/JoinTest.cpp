@@ -57,7 +57,7 @@ private slots:
         Convert(app);
         QVERIFY(WaitRunEnded(app, 300000));
         QVERIFY2(app.World.Messages.isEmpty(), qPrintable(app.World.Messages.value(0).Text));
-        QCOMPARE(Status(window, 0), QStringLiteral("完成"));
+        QVERIFY2(Status(window, 0) == QStringLiteral("完成"), qPrintable(window.Jobs().Row(0).Note));
         const std::string joined = app.Out(output.toStdString());
         QVERIFY2(std::abs(Probe(joined).duration - sum) <= 0.1,
                  qPrintable(QStringLiteral("%1 s joined, %2 s in the pieces").arg(Probe(joined).duration).arg(sum)));

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -106,13 +108,28 @@ std::string HolderText(const TClaimFile& claim)
            claim.Holder->Started + ")";
 }
 
+// A name of this runner's own beside the claim at `path`, short and of fixed length (hidden, ".vc"
+// + `kind` + 16 hex digits of the host, process and claim), so that it fits wherever the claim's
+// own name does.
+std::string RunnerSideName(const std::string& path, char kind)
+{
+    const std::string key = HostName() + "/" + std::to_string(::getpid()) + "/" + path;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char byte : key)
+        hash = (hash ^ byte) * 1099511628211ull;
+    char name[24];
+    std::snprintf(name, sizeof name, ".vc%c%016llx", kind, static_cast<unsigned long long>(hash));
+    const size_t folderEnd = path.rfind('/');
+    return (folderEnd == std::string::npos ? std::string() : path.substr(0, folderEnd + 1)) + name;
+}
+
 enum class LinkOutcome { Made, Exists, Failed };
 
 // The claim appears whole or not at all: written under a name of this runner's own, then linked
 // to the claim's name, which fails when the name exists (also on network file systems).
 LinkOutcome LinkClaim(const std::string& path, const std::string& text, std::string& error)
 {
-    const std::string temporary = path + "." + HostName() + "." + std::to_string(::getpid()) + ".new";
+    const std::string temporary = RunnerSideName(path, 'n');
     if (const std::string problem = WriteTextFile(temporary, text); !problem.empty()) {
         error = problem;
         return LinkOutcome::Failed;
@@ -211,7 +228,7 @@ TClaimAttempt TTaskClaim::Take(const std::string& output)
         // The dead claim is moved aside under a name of this runner's own; only one runner can
         // move it. When what was moved is not the claim judged dead (another runner took over
         // in between), it is put back.
-        const std::string aside = path + "." + self.Host + "." + std::to_string(self.Pid) + ".dead";
+        const std::string aside = RunnerSideName(path, 'd');
         if (::rename(path.c_str(), aside.c_str()) != 0)
             continue;
         const std::optional<std::string> moved = ReadTextFile(aside);
