@@ -148,6 +148,9 @@ bool TDisplay::MakeSinkSurface(std::string& error)
     SDL_FillRect(m_surface.get(), nullptr, SDL_MapRGB(m_surface->format, 0, 0, 0));
     m_screenWidth = width;
     m_screenHeight = height;
+    // Known to the decoder from the first picture on.
+    m_live.screenWidth = width;
+    m_live.screenHeight = height;
     return true;
 }
 
@@ -297,9 +300,11 @@ void TDisplay::DrawPictureInMemory()
     if (m_placement.width <= 0 || m_placement.height <= 0)
         return;
     // Scaled once, straight from YUV to the shown size: the cheapest way to a small picture.
+    // Averaging over areas shrinks with fewer taps than bilinear filtering and closer to a
+    // bicubic scale; enlarging, it is bilinear.
     m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, picture->height,
                                         static_cast<AVPixelFormat>(picture->format), m_placement.width,
-                                        m_placement.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                        m_placement.height, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr,
                                         nullptr));
     if (!m_scaler)
         return;

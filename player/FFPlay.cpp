@@ -169,11 +169,12 @@ void TCustomPlayer::JoinThreads()
 {
     if (m_playThread.joinable()) {
         // A started TPlayThread sets the event as it ends; it may be in a handler meanwhile.
-        WaitServingMainThread(m_playThreadRunning);
+        WaitServingMainThread(m_playThreadRunning, 1ms);
         m_playThread.join();
     }
     if (m_eventThread.joinable()) {
-        WaitServingMainThread(m_eventThreadDone);
+        // It delivers its last events on the main thread meanwhile: short slices serve them at once.
+        WaitServingMainThread(m_eventThreadDone, 1ms);
         m_eventThread.join();
     }
 }
@@ -240,7 +241,8 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
 
     auto playback = std::make_shared<TPlayback>(settings, callbacks, m_live);
     playback->Start();
-    WaitUntil([&] { return playback->OpenStatus() != 0; }, 10ms);
+    // Polled finely: the first picture follows the opening at once.
+    WaitUntil([&] { return playback->OpenStatus() != 0; }, 1ms);
     if (playback->OpenStatus() < 0) {
         WaitUntil([&] { return playback->OpenStatus() == -2; }, 10ms);
         playback->Close();
