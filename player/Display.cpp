@@ -301,8 +301,14 @@ void TDisplay::DrawPictureInMemory()
         return;
     // Scaled once, straight from YUV to the shown size: the cheapest way to a small picture.
     // Averaging over areas shrinks with fewer taps than bilinear filtering and closer to a
-    // bicubic scale; enlarging, it is bilinear.
-    m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, picture->height,
+    // bicubic scale; enlarging, it is bilinear. Shrunk to half its height or less, the picture
+    // (YUV 4:2:0) is scaled from every other row: one field of an interlaced picture, so no
+    // combing where it moves, and half the rows to read.
+    const int rowStep = m_placement.height * 2 <= picture->height ? 2 : 1;
+    const int rows = picture->height / rowStep;
+    const int sourceStrides[4] = {picture->linesize[0] * rowStep, picture->linesize[1] * rowStep,
+                                  picture->linesize[2] * rowStep, 0};
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, rows,
                                         static_cast<AVPixelFormat>(picture->format), m_placement.width,
                                         m_placement.height, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr,
                                         nullptr));
@@ -319,7 +325,7 @@ void TDisplay::DrawPictureInMemory()
     m_scaled.resize(static_cast<size_t>(stride) * m_placement.height);
     uint8_t* target[4] = {m_scaled.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {stride, 0, 0, 0};
-    sws_scale(m_scaler.get(), picture->data, picture->linesize, 0, picture->height, target, strides);
+    sws_scale(m_scaler.get(), picture->data, sourceStrides, 0, rows, target, strides);
     SDL_Surface* surface = m_surface.get();
     auto* origin = static_cast<uint8_t*>(surface->pixels) + m_placement.y * surface->pitch + m_placement.x * 4;
     for (int y = 0; y < m_placement.height; ++y)
