@@ -147,7 +147,11 @@ bool TCustomPlayer::Paused() const
     return playback && playback->Paused();
 }
 
-void TCustomPlayer::PostLoopEvent(int code) { PushLoopEvent(code, m_serial); }
+void TCustomPlayer::PostLoopEvent(int code)
+{
+    PushLoopEvent(code, m_serial);
+    m_loopWake.Set();
+}
 
 void TCustomPlayer::ApplyDriverNames()
 {
@@ -236,8 +240,14 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
         m_probe.Close();
     };
     const uint32_t serial = m_serial;
-    callbacks.postQuit = [serial] { PushLoopEvent(kQuitEvent, serial); };
-    callbacks.postRefresh = [serial] { PushLoopEvent(kRefreshEvent, serial); };
+    callbacks.postQuit = [this, serial] {
+        PushLoopEvent(kQuitEvent, serial);
+        m_loopWake.Set();
+    };
+    callbacks.postRefresh = [this, serial] {
+        PushLoopEvent(kRefreshEvent, serial);
+        m_loopWake.Set();
+    };
 
     auto playback = std::make_shared<TPlayback>(settings, callbacks, m_live);
     playback->Start();
