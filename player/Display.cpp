@@ -308,8 +308,11 @@ void TDisplay::DrawPictureInMemory()
     const int rows = picture->height / rowStep;
     const int sourceStrides[4] = {picture->linesize[0] * rowStep, picture->linesize[1] * rowStep,
                                   picture->linesize[2] * rowStep, 0};
+    // An odd width sends the scaler to its full-chroma path, about three times as slow: it scales
+    // to the next even width, and the last column is left out.
+    const int scaledWidth = (m_placement.width + 1) & ~1;
     m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, rows,
-                                        static_cast<AVPixelFormat>(picture->format), m_placement.width,
+                                        static_cast<AVPixelFormat>(picture->format), scaledWidth,
                                         m_placement.height, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr,
                                         nullptr));
     if (!m_scaler)
@@ -321,7 +324,7 @@ void TDisplay::DrawPictureInMemory()
                              1 << 16, 1 << 16);
     // The scaler writes whole blocks of pixels, past the end of a row of odd length: it scales
     // into rows with room to spare, then the rows are copied into place.
-    const int stride = FFALIGN(m_placement.width, 16) * 4;
+    const int stride = FFALIGN(scaledWidth, 16) * 4;
     m_scaled.resize(static_cast<size_t>(stride) * m_placement.height);
     uint8_t* target[4] = {m_scaled.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {stride, 0, 0, 0};
