@@ -147,9 +147,11 @@ bool TCustomPlayer::Paused() const
     return playback && playback->Paused();
 }
 
-void TCustomPlayer::PostLoopEvent(int code)
+void TCustomPlayer::PostLoopEvent(int code) { PostLoopEvent(code, m_serial); }
+
+void TCustomPlayer::PostLoopEvent(int code, uint32_t serial)
 {
-    PushLoopEvent(code, m_serial);
+    PushLoopEvent(code, serial);
     m_loopWake.Set();
 }
 
@@ -240,14 +242,8 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
         m_probe.Close();
     };
     const uint32_t serial = m_serial;
-    callbacks.postQuit = [this, serial] {
-        PushLoopEvent(kQuitEvent, serial);
-        m_loopWake.Set();
-    };
-    callbacks.postRefresh = [this, serial] {
-        PushLoopEvent(kRefreshEvent, serial);
-        m_loopWake.Set();
-    };
+    callbacks.postQuit = [this, serial] { PostLoopEvent(kQuitEvent, serial); };
+    callbacks.postRefresh = [this, serial] { PostLoopEvent(kRefreshEvent, serial); };
 
     auto playback = std::make_shared<TPlayback>(settings, callbacks, m_live);
     playback->Start();

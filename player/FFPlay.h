@@ -147,6 +147,8 @@ private:
     void ReportPosition(TPlayback& playback);
     bool HookPicture(AVFrame* picture, int64_t pts);
     void PostLoopEvent(int code);
+    // For the file opened as `serial`: its events are dropped once another file is open.
+    void PostLoopEvent(int code, uint32_t serial);
     // The next event for the event loop; false when none came within 10 ms.
     bool WaitLoopEvent(SDL_Event& event);
     void CloseFile();
