@@ -148,6 +148,9 @@ bool TDisplay::MakeSinkSurface(std::string& error)
     SDL_FillRect(m_surface.get(), nullptr, SDL_MapRGB(m_surface->format, 0, 0, 0));
     m_screenWidth = width;
     m_screenHeight = height;
+    // Known to the decoder from the first picture on.
+    m_live.screenWidth = width;
+    m_live.screenHeight = height;
     return true;
 }
 
@@ -297,9 +300,20 @@ void TDisplay::DrawPictureInMemory()
     if (m_placement.width <= 0 || m_placement.height <= 0)
         return;
     // Scaled once, straight from YUV to the shown size: the cheapest way to a small picture.
-    m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, picture->height,
-                                        static_cast<AVPixelFormat>(picture->format), m_placement.width,
-                                        m_placement.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+    // Averaging over areas shrinks with fewer taps than bilinear filtering and closer to a
+    // bicubic scale; enlarging, it is bilinear. Shrunk to half its height or less, the picture
+    // (YUV 4:2:0) is scaled from every other row: one field of an interlaced picture, so no
+    // combing where it moves, and half the rows to read.
+    const int rowStep = m_placement.height * 2 <= picture->height ? 2 : 1;
+    const int rows = picture->height / rowStep;
+    const int sourceStrides[4] = {picture->linesize[0] * rowStep, picture->linesize[1] * rowStep,
+                                  picture->linesize[2] * rowStep, 0};
+    // An odd width sends the scaler to its full-chroma path, about three times as slow: it scales
+    // to the next even width, and the last column is left out.
+    const int scaledWidth = (m_placement.width + 1) & ~1;
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, rows,
+                                        static_cast<AVPixelFormat>(picture->format), scaledWidth,
+                                        m_placement.height, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr,
                                         nullptr));
     if (!m_scaler)
         return;
@@ -310,11 +324,11 @@ void TDisplay::DrawPictureInMemory()
                              1 << 16, 1 << 16);
     // The scaler writes whole blocks of pixels, past the end of a row of odd length: it scales
     // into rows with room to spare, then the rows are copied into place.
-    const int stride = FFALIGN(m_placement.width, 16) * 4;
+    const int stride = FFALIGN(scaledWidth, 16) * 4;
     m_scaled.resize(static_cast<size_t>(stride) * m_placement.height);
     uint8_t* target[4] = {m_scaled.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {stride, 0, 0, 0};
-    sws_scale(m_scaler.get(), picture->data, picture->linesize, 0, picture->height, target, strides);
+    sws_scale(m_scaler.get(), picture->data, sourceStrides, 0, rows, target, strides);
     SDL_Surface* surface = m_surface.get();
     auto* origin = static_cast<uint8_t*>(surface->pixels) + m_placement.y * surface->pitch + m_placement.x * 4;
     for (int y = 0; y < m_placement.height; ++y)

@@ -56,6 +56,8 @@ public:
     void Shutdown();
 
     bool HasWindow() const { return m_window != nullptr || m_sink != nullptr; }
+    // SDL draws into a window (its own or the host's) and reports that window's events.
+    bool SdlWindow() const { return m_window != nullptr; }
     // The host owns the window (its own, or the sink's): close requests are not the player's.
     bool HostWindow() const { return m_host; }
 

@@ -147,7 +147,13 @@ bool TCustomPlayer::Paused() const
     return playback && playback->Paused();
 }
 
-void TCustomPlayer::PostLoopEvent(int code) { PushLoopEvent(code, m_serial); }
+void TCustomPlayer::PostLoopEvent(int code) { PostLoopEvent(code, m_serial); }
+
+void TCustomPlayer::PostLoopEvent(int code, uint32_t serial)
+{
+    PushLoopEvent(code, serial);
+    m_loopWake.Set();
+}
 
 void TCustomPlayer::ApplyDriverNames()
 {
@@ -169,11 +175,12 @@ void TCustomPlayer::JoinThreads()
 {
     if (m_playThread.joinable()) {
         // A started TPlayThread sets the event as it ends; it may be in a handler meanwhile.
-        WaitServingMainThread(m_playThreadRunning);
+        WaitServingMainThread(m_playThreadRunning, 1ms);
         m_playThread.join();
     }
     if (m_eventThread.joinable()) {
-        WaitServingMainThread(m_eventThreadDone);
+        // It delivers its last events on the main thread meanwhile: short slices serve them at once.
+        WaitServingMainThread(m_eventThreadDone, 1ms);
         m_eventThread.join();
     }
 }
@@ -235,12 +242,13 @@ bool TCustomPlayer::Open(const std::string& fileName, uintptr_t screenHandle, bo
         m_probe.Close();
     };
     const uint32_t serial = m_serial;
-    callbacks.postQuit = [serial] { PushLoopEvent(kQuitEvent, serial); };
-    callbacks.postRefresh = [serial] { PushLoopEvent(kRefreshEvent, serial); };
+    callbacks.postQuit = [this, serial] { PostLoopEvent(kQuitEvent, serial); };
+    callbacks.postRefresh = [this, serial] { PostLoopEvent(kRefreshEvent, serial); };
 
     auto playback = std::make_shared<TPlayback>(settings, callbacks, m_live);
     playback->Start();
-    WaitUntil([&] { return playback->OpenStatus() != 0; }, 10ms);
+    // Polled finely: the first picture follows the opening at once.
+    WaitUntil([&] { return playback->OpenStatus() != 0; }, 1ms);
     if (playback->OpenStatus() < 0) {
         WaitUntil([&] { return playback->OpenStatus() == -2; }, 10ms);
         playback->Close();

@@ -147,6 +147,10 @@ private:
     void ReportPosition(TPlayback& playback);
     bool HookPicture(AVFrame* picture, int64_t pts);
     void PostLoopEvent(int code);
+    // For the file opened as `serial`: its events are dropped once another file is open.
+    void PostLoopEvent(int code, uint32_t serial);
+    // The next event for the event loop; false when none came within 10 ms.
+    bool WaitLoopEvent(SDL_Event& event);
     void CloseFile();
     void ApplyDriverNames();
     void JoinThreads();
@@ -212,6 +216,9 @@ private:
     TEvent m_readBackDone;
     std::atomic<bool> m_readBackOk{false};
     TPlacement m_placement;  // protected by m_playerLock
+    // Set by every loop event the player pushes: without SDL's window the event loop waits on
+    // it instead of polling SDL's queue.
+    TEvent m_loopWake;
 
     // --- Events
     TPlayerEventQueue m_events;

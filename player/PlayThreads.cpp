@@ -73,10 +73,7 @@ void TCustomPlayer::EventLoop()
     const uint32_t serial = m_serial;
     SDL_Event event;
     for (;;) {
-        // Events pushed from other threads (refresh, quit) do not wake this wait on a window
-        // SDL did not create, so the wait is short: at 100 ms every first picture and every
-        // close waited most of it.
-        if (!SDL_WaitEventTimeout(&event, 10)) {
+        if (!WaitLoopEvent(event)) {
             if (!FileOpened())
                 return;  // closed by Close directly
             continue;
@@ -113,6 +110,23 @@ void TCustomPlayer::EventLoop()
         HandleWindowEvent(event, *playback);
         m_placement = m_display->LastPlacement();
     }
+}
+
+bool TCustomPlayer::WaitLoopEvent(SDL_Event& event)
+{
+    // Events pushed from other threads (refresh, quit) do not wake SDL's wait on a window SDL
+    // did not create, so that wait is short: at 100 ms every first picture and every close
+    // waited most of it.
+    if (m_display->SdlWindow())
+        return SDL_WaitEventTimeout(&event, 10) == 1;
+    // Without SDL's window every event is the player's own, and each one sets the wake-up:
+    // SDL's wait would poll its queue every millisecond. Reset before looking, so that an
+    // event pushed meanwhile ends the wait at once.
+    m_loopWake.Reset();
+    if (SDL_PollEvent(&event) == 1)
+        return true;
+    m_loopWake.WaitFor(std::chrono::milliseconds(10));
+    return SDL_PollEvent(&event) == 1;
 }
 
 void TCustomPlayer::HandleWindowEvent(const SDL_Event& event, TPlayback& playback)

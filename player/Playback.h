@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -230,11 +231,18 @@ private:
     int OpenComponent(int streamIndex);
     void CloseComponent(int streamIndex);
     static int InterruptCallback(void* opaque) noexcept;
+    // Waits for the period, or less when the file closes meanwhile.
+    void Idle(std::chrono::milliseconds period);
 
     // Video (VideoThread.cpp)
     void VideoThread();
     int DecodePicture(AVFrame* frame);
     void FlushVideo(uint32_t seekSerial);
+    // Whether the pictures are drawn at half their size or less. The decoder then leaves out its
+    // deblocking filter (a large share of H.264's decoding time): what it smooths, block edges
+    // in detail, is averaged away by the shrinking; the full-size picture a snapshot copies
+    // keeps them.
+    bool ShownAtHalfSizeOrLess() const;
     int FilterPicture(AVFrame* decoded, AVFrame* filtered);
     int ConfigureFilters(const AVFrame* frame);
     // `pts` in seconds, NaN when the picture has no time.
@@ -279,6 +287,8 @@ private:
 
     // --- Control flags, shared by every thread
     std::atomic<bool> m_abort{false};
+    std::mutex m_abortMutex;  // lets Idle wake as the abort is set
+    std::condition_variable m_abortChanged;
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_paused{false};
     bool m_lastPaused = false;        // read thread only

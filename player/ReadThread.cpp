@@ -67,7 +67,7 @@ void TPlayback::StartRefresh()
         while (!m_abort) {
             if (!m_refreshPending.exchange(true))
                 m_callbacks.postRefresh();
-            std::this_thread::sleep_for(m_showAudio ? 20ms : 5ms);
+            Idle(m_showAudio ? 20ms : 5ms);
         }
         SDL_TLSCleanup();
     });
@@ -86,7 +86,7 @@ void TPlayback::ReadThread()
         ReadLoop();
         // An input that failed for good waits here until the player closes it.
         while (!m_abort)
-            std::this_thread::sleep_for(100ms);
+            Idle(100ms);
     } else if (m_openStatus == 0) {
         m_openStatus = -1;
     }
@@ -197,7 +197,7 @@ void TPlayback::ReadLoop()
             continue;
         }
         if (QueuesFull()) {
-            std::this_thread::sleep_for(10ms);
+            Idle(10ms);
             continue;
         }
         // Only a read that failed at the end counts: after a seek the byte stream may still
@@ -207,7 +207,7 @@ void TPlayback::ReadLoop()
             // pictures; answering here could come before pictures still being decoded.
             if (m_videoStream >= 0)
                 m_videoQueue.PutEmpty(m_videoStream);
-            std::this_thread::sleep_for(10ms);
+            Idle(10ms);
             if (m_audioQueue.Count() == 0 && m_videoQueue.Count() == 0 && m_subtitleQueue.Count() == 0)
                 m_drained = true;
             continue;
@@ -219,7 +219,7 @@ void TPlayback::ReadLoop()
         if (m_abort)
             break;
         if (result == AVERROR(EAGAIN)) {
-            std::this_thread::sleep_for(10ms);
+            Idle(10ms);
             continue;
         }
         if (result < 0) {
@@ -238,7 +238,7 @@ void TPlayback::ReadLoop()
             if (context->pb && context->pb->error)
                 break;
             if (result != AVERROR_EOF)
-                std::this_thread::sleep_for(100ms);
+                Idle(100ms);
             continue;
         }
         if (packet->stream_index == m_audioStream)
@@ -358,11 +358,21 @@ void TPlayback::TogglePause()
     }
 }
 
+void TPlayback::Idle(std::chrono::milliseconds period)
+{
+    std::unique_lock lock(m_abortMutex);
+    m_abortChanged.wait_for(lock, period, [this] { return m_abort.load(); });
+}
+
 void TPlayback::Close()
 {
     if (m_closed.exchange(true))
         return;
-    m_abort = true;
+    {
+        std::lock_guard lock(m_abortMutex);
+        m_abort = true;
+    }
+    m_abortChanged.notify_all();
     // Wake whatever waits on a queue so that each thread sees the abort.
     m_audioQueue.Abort();
     m_videoQueue.Abort();

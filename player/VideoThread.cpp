@@ -27,8 +27,8 @@ void TPlayback::VideoThread()
     AVFramePtr filtered = MakeFrame();
     AVStream* stream = m_format->streams[m_videoStream];
     for (;;) {
-        while (m_paused && !m_videoQueue.Aborted() && !m_keepOnePicture && m_openPausedCounter == 0)
-            std::this_thread::sleep_for(10ms);
+        while (m_paused && !m_abort && !m_videoQueue.Aborted() && !m_keepOnePicture && m_openPausedCounter == 0)
+            Idle(10ms);
         const int decodedResult = DecodePicture(decoded.get());
         if (decodedResult < 0)
             break;
@@ -136,10 +136,20 @@ int TPlayback::DecodePicture(AVFrame* frame)
                 m_callbacks.reportPosition(*this);
             continue;
         }
+        decoder->skip_loop_filter = ShownAtHalfSizeOrLess() ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
         if (avcodec_send_packet(decoder, packet) < 0)
             FFLogger().LogMessage(m_settings.logSender, llInfo, "error while decoding a video packet");
         m_decoderNeedsPacket = false;
     }
+}
+
+bool TPlayback::ShownAtHalfSizeOrLess() const
+{
+    // The picture keeps its aspect inside the drawing size; unknown sizes count as full size.
+    const int width = m_live.screenWidth, height = m_live.screenHeight;
+    if (width <= 0 || height <= 0 || m_videoWidth <= 0 || m_videoHeight <= 0)
+        return false;
+    return std::min(2.0 * width / m_videoWidth, 2.0 * height / m_videoHeight) <= 1.0;
 }
 
 void TPlayback::FlushVideo(uint32_t seekSerial)
@@ -296,7 +306,10 @@ int TPlayback::QueuePicture(AVFrame* picture, double pts, int64_t pos)
     std::lock_guard lock(m_pictureMutex);
     slot.target = TargetTime(pts, slot.seekSerial);
     m_pictureWrite = (m_pictureWrite + 1) % kPictureQueueSize;
-    ++m_pictureCount;
+    // A picture in an empty queue may be due at once (the first one): the event loop is woken
+    // rather than left to the next refresh tick.
+    if (++m_pictureCount == 1 && !m_refreshPending.exchange(true))
+        m_callbacks.postRefresh();
     return 0;
 }
 

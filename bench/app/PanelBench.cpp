@@ -97,6 +97,21 @@ public:
         return count > 0 && level / count > 90 && fromBlue / count > 150;
     }
 
+    // Whether the panel paints the test picture: looked at in the picture handed to the panel,
+    // each new one once, and only then in the panel painted. Grabbing the panel at every check
+    // would take the processor from the player whose speed is measured.
+    bool PaintsTestPicture()
+    {
+        const QImage handed = m_windows.Main->VideoPanel()->Picture();
+        if (handed.isNull() || handed.cacheKey() == m_otherPicture)
+            return false;
+        if (!ShowsTestPicture(handed.convertToFormat(QImage::Format_RGB888))) {
+            m_otherPicture = handed.cacheKey();
+            return false;
+        }
+        return ShowsTestPicture(Panel());
+    }
+
     void FirstPicture(const QString& file, const QString& other, int runs)
     {
         Add(other);
@@ -110,7 +125,7 @@ public:
             clock.start();
             Select(1);
             const double selected = clock.nsecsElapsed() / 1e6;
-            if (!WaitUntil([&] { return ShowsTestPicture(Panel()); }, 10000)) {
+            if (!WaitUntil([&] { return PaintsTestPicture(); }, 10000)) {
                 std::fprintf(stderr, "run %d: no picture in the panel within 10 s\n", run);
                 continue;
             }
@@ -136,6 +151,7 @@ private:
     QTemporaryDir m_folder;
     TBenchWorld m_world;
     TAppWindows m_windows;
+    qint64 m_otherPicture = 0;  // the last picture handed over that was not the test picture
 };
 
 }  // namespace
