@@ -100,6 +100,7 @@ int Convert(const TCliRequest& request)
 
     int failed = 0;
     TBatchRun run(component, display);
+    run.TrashSourcesWhenVerified(request.TrashSources);
     const std::string folderProblem = PrepareOutputFolder(folder);
     for (const std::string& file : request.Files) {
         if (g_interrupted)
