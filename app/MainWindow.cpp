@@ -17,6 +17,7 @@
 #include "ui/UiText.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -318,6 +319,10 @@ void TForm1::BuildCentralArea()
     runRow->addWidget(m_cpuUseCombo);
     runRow->addStretch(1);
     left->addLayout(runRow);
+
+    m_trashSourcesBox = new QCheckBox(UiText("转换并校验成功后将源文件移到回收站"), central);
+    m_trashSourcesBox->setObjectName(QStringLiteral("trashSourcesBox"));
+    left->addWidget(m_trashSourcesBox);
 
     setCentralWidget(central);
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QMenu;
 class QComboBox;
 class QLabel;
@@ -196,6 +197,8 @@ private:
     // Keeps the source's date on a completed output and checks it; the row says the outcome.
     void FinishCompletedJob(int taskIndex, int row, const std::vector<TStreamSpan>& spans);
     void RunAfterAllAction();
+    // Moves a verified job's sources to the trash; the row's tooltip says where they went.
+    void TrashSourcesOf(int row, const TJobEntry& job);
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
     void StopForClose();
     int RowOfTask(int taskIndex) const;
@@ -258,6 +261,7 @@ private:
     // Set to their defaults at every start; available as the other run settings are.
     QComboBox* m_cpuUseCombo = nullptr;
     QComboBox* m_jobsCombo = nullptr;
+    QCheckBox* m_trashSourcesBox = nullptr;  // off at every start
     QLabel* m_queueEstimate = nullptr;  // in the status bar
     TVideoPanel* m_videoPanel = nullptr;
     TTrackBar* m_trackBar = nullptr;

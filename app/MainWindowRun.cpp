@@ -2,6 +2,7 @@
 // all-done and the after-all actions, and stopping when the window closes.
 #include "app/MainWindow.h"
 
+#include "app/TrashAfterCheck.h"
 #include "base/ThreadPriority.h"
 #include "conversion/OutputCheck.h"
 #include "conversion/RecordingDate.h"
@@ -10,6 +11,7 @@
 #include "ui/UiText.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -225,12 +227,22 @@ void TForm1::FinishCompletedJob(int taskIndex, int row, const std::vector<TStrea
         CheckOutput(job.Output.FileName, fromRun.Duration >= 0 ? fromRun : JobExpectation(job));
     if (check.Passed()) {
         m_jobs.SetStatus(row, JobStatus::Done);
+        if (m_trashSourcesBox->isChecked())
+            TrashSourcesOf(row, job);
         return;
     }
     const QString reason = QString::fromStdString(OutputFaultText(check));
     m_jobs.SetStatus(row, JobStatus::CheckFailed);
     m_jobs.SetNote(row, reason);
     LogBlock(UiText("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
+}
+
+void TForm1::TrashSourcesOf(int row, const TJobEntry& job)
+{
+    const TTrashedSources trashed = TrashJobSources(job);
+    m_jobs.SetNote(row, trashed.Note);
+    for (const QString& problem : trashed.Problems)
+        LogBlock(problem);
 }
 
 void TForm1::KeepAwakeDuringRun()

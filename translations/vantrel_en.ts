@@ -1738,5 +1738,17 @@
         <source></source>
         <translation>Widescreen 16:9</translation>
     </message>
+    <message id="转换并校验成功后将源文件移到回收站">
+        <source></source>
+        <translation>Move sources to the trash after a verified conversion</translation>
+    </message>
+    <message id="源文件已移到回收站：">
+        <source></source>
+        <translation>Source moved to the trash: </translation>
+    </message>
+    <message id="***源文件未移到回收站: ">
+        <source></source>
+        <translation>***Source not moved to the trash: </translation>
+    </message>
 </context>
 </TS>
