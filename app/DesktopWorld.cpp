@@ -91,6 +91,11 @@ std::unique_ptr<TSleepLock> TDesktopWorld::KeepAwake(const QString& why, Refused
     return TSleepLock::Request(QDBusConnection::systemBus(), why, std::move(refused));
 }
 
+QDBusConnection TDesktopWorld::SessionBus()
+{
+    return QDBusConnection::sessionBus();
+}
+
 qint64 TDesktopWorld::MonotonicMs()
 {
     return m_clock.elapsed();

@@ -23,6 +23,7 @@ public:
     void PowerOff(Refused refused) override;
     // A systemd-logind inhibitor lock on the system bus.
     std::unique_ptr<TSleepLock> KeepAwake(const QString& why, Refused refused) override;
+    QDBusConnection SessionBus() override;
     qint64 MonotonicMs() override;
 
 private:

@@ -4,6 +4,8 @@
 #include "app/AboutForm.h"
 #include "app/DroppedFiles.h"
 #include "app/Help.h"
+#include "app/LauncherProgress.h"
+#include "app/RunNotifier.h"
 #include "app/UpdateForm.h"
 
 #include "app/ChooserWindow.h"

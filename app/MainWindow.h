@@ -48,6 +48,8 @@ class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
+class TLauncherProgress;
+class TRunNotifier;
 class TTwinButton;
 class TPictureButton;
 class TSnapshotSound;
@@ -197,6 +199,9 @@ private:
     // Keeps the source's date on a completed output and checks it; the row says the outcome.
     void FinishCompletedJob(int taskIndex, int row, const std::vector<TStreamSpan>& spans);
     void RunAfterAllAction();
+    // The dock's progress and the end-of-run notification (MainWindowDesktop.cpp).
+    void TellDesktopRunStarts();
+    void TellDesktopRunEnded();
     // Moves a verified job's sources to the trash; the row's tooltip says where they went.
     void TrashSourcesOf(int row, const TJobEntry& job);
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
@@ -235,6 +240,8 @@ private:
     std::vector<TJobEntry> m_taskOptions;  // each task's options, with the output name it got
     TQueueEstimate m_estimate;             // by task index
     std::unique_ptr<TSleepLock> m_sleepLock;  // held while a run is active
+    std::unique_ptr<TLauncherProgress> m_launcher;
+    std::unique_ptr<TRunNotifier> m_notifier;
     QPointer<TActivityLogWindow> m_logWindow;
 
     // --- Controls.

@@ -2,6 +2,7 @@
 // all-done and the after-all actions, and stopping when the window closes.
 #include "app/MainWindow.h"
 
+#include "app/LauncherProgress.h"
 #include "app/TrashAfterCheck.h"
 #include "base/ThreadPriority.h"
 #include "conversion/OutputCheck.h"
@@ -78,6 +79,7 @@ void TForm1::StartRun()
     for (const TJobEntry& task : m_taskOptions)
         durations.push_back(JobExpectation(task).Duration);
     m_estimate.Start(std::move(durations), threads);
+    TellDesktopRunStarts();
     ClearEstimates();
     KeepAwakeDuringRun();
     m_component.StartTask(threads);
@@ -189,6 +191,7 @@ void TForm1::OnJobProgress(const TProgressInfo& info)
     // A report that was on its way when the run paused does not make the row look running.
     m_jobs.SetStatus(row, m_paused ? JobStatus::Paused : JobStatus::Converting);
     m_estimate.Progress(info.TaskIndex, current, info.TotalDuration, m_world.MonotonicMs());
+    m_launcher->JobProgress(info.TaskIndex, info.TotalDuration > 0 ? double(current) / info.TotalDuration : 0.0);
     ShowEstimates();
 }
 
@@ -202,6 +205,7 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     }
     const int row = RowOfTask(info.TaskIndex);
     m_estimate.Finished(info.TaskIndex);
+    m_launcher->JobEnded(info.TaskIndex);
     m_jobs.SetRemaining(row, QString());
     ShowEstimates();
     if (info.Completed) {
@@ -298,6 +302,7 @@ void TForm1::OnAllDone()
     m_taskOptions.clear();
     ClearEstimates();
     m_sleepLock.reset();
+    TellDesktopRunEnded();
     RunAfterAllAction();
 }
 

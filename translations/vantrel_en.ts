@@ -1750,5 +1750,25 @@
         <source></source>
         <translation>***Source not moved to the trash: </translation>
     </message>
+    <message id="%1 个文件转换完成">
+        <source></source>
+        <translation>%1 files converted</translation>
+    </message>
+    <message id="%1 个文件转换完成，%2 个失败">
+        <source></source>
+        <translation>%1 files converted, %2 failed</translation>
+    </message>
+    <message id="打开输出文件夹">
+        <source></source>
+        <translation>Open the output folder</translation>
+    </message>
+    <message id="***无法显示桌面通知: ">
+        <source></source>
+        <translation>***Cannot show a desktop notification: </translation>
+    </message>
+    <message id="***无法在任务栏显示进度: ">
+        <source></source>
+        <translation>***Cannot show the progress on the dock: </translation>
+    </message>
 </context>
 </TS>

@@ -30,6 +30,9 @@ public:
     // The bus on which the stand-in logind answers for inhibitor locks; without one there is
     // no logind.
     QString SleepBusAddress;
+    // The private bus that stands in for the session bus (notification server, dock); without
+    // one there is no session bus.
+    QString SessionBusAddress;
     // When set, the clock reads this value instead of the real monotonic clock.
     qint64 FixedClockMs = -1;
 
@@ -84,6 +87,12 @@ public:
         // One connection per bus: the name picks the connection.
         return TSleepLock::Request(QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress), why,
                                    std::move(refused));
+    }
+    QDBusConnection SessionBus() override
+    {
+        if (SessionBusAddress.isEmpty())
+            return QDBusConnection(QStringLiteral("no session bus in this test"));
+        return QDBusConnection::connectToBus(SessionBusAddress, QStringLiteral("session ") + SessionBusAddress);
     }
     qint64 MonotonicMs() override
     {
