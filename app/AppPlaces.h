@@ -10,6 +10,7 @@ namespace vantrel {
 struct TAppPlaces {
     std::string ProgramFolder;  // skins/, help/ and sounds/ sit here
     std::string SettingsFile;   // system.ini
+    std::string QueueFile;      // the job list kept across runs; empty: kept nowhere
 
     // The folder of the shipped files (beside the executable, or <prefix>/share/vantrel once
     // installed) and the settings file's usual location.

@@ -5,6 +5,7 @@
 #include "app/DroppedFiles.h"
 #include "app/Help.h"
 #include "app/LauncherProgress.h"
+#include "app/QueueStore.h"
 #include "app/RunNotifier.h"
 #include "app/UpdateForm.h"
 
@@ -63,6 +64,7 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     m_queueEstimate = new QLabel(statusBar());
     m_queueEstimate->setObjectName(QStringLiteral("queueEstimate"));
     statusBar()->addPermanentWidget(m_queueEstimate);
+    KeepQueue();
 
     // The player tells the window only that a file has opened (the track bar follows nothing else).
     m_player.SetOnFileOpen([this](TCustomPlayer*, int64_t duration, int, int, int&, int&) {

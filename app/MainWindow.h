@@ -50,6 +50,8 @@ class TForm8;
 class TForm9;
 class TLauncherProgress;
 class TRunNotifier;
+class TQueueStore;
+struct TSavedRow;
 class TTwinButton;
 class TPictureButton;
 class TSnapshotSound;
@@ -118,6 +120,9 @@ public slots:
     // "网上升级..." and "关于软件".
     void ShowUpdateDialog();
     void ShowAboutBox();
+    // After a program that ended during a run: offers its job list back and goes on converting
+    // the rows it had not finished; declining forgets the list.
+    void OfferRestore();
 
     // The player panel's buttons and the snapshot menu.
     void PlayPreview();
@@ -199,6 +204,12 @@ private:
     // Keeps the source's date on a completed output and checks it; the row says the outcome.
     void FinishCompletedJob(int taskIndex, int row, const std::vector<TStreamSpan>& spans);
     void RunAfterAllAction();
+    // The job list kept across program runs (MainWindowQueue.cpp).
+    void KeepQueue();
+    void RestoreRow(const TSavedRow& saved);
+    // A row a continued run leaves as it is: one the interrupted run had finished.
+    bool KeepsRestoredState(int row) const;
+
     // The dock's progress and the end-of-run notification (MainWindowDesktop.cpp).
     void TellDesktopRunStarts();
     void TellDesktopRunEnded();
@@ -242,6 +253,8 @@ private:
     std::unique_ptr<TSleepLock> m_sleepLock;  // held while a run is active
     std::unique_ptr<TLauncherProgress> m_launcher;
     std::unique_ptr<TRunNotifier> m_notifier;
+    std::unique_ptr<TQueueStore> m_queueStore;
+    bool m_continuing = false;  // the run being started continues a restored list
     QPointer<TActivityLogWindow> m_logWindow;
 
     // --- Controls.

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "app/LauncherProgress.h"
+#include "app/QueueStore.h"
 #include "app/RunNotifier.h"
 
 namespace vantrel {
@@ -17,11 +18,13 @@ void TForm1::TellDesktopRunStarts()
         m_notifier = std::make_unique<TRunNotifier>(bus, log, [this] { OpenOutputFolder(); });
     }
     m_launcher->Start(static_cast<int>(m_taskRows.size()));
+    m_queueStore->SetRunning(true);
 }
 
 void TForm1::TellDesktopRunEnded()
 {
     m_launcher->Finish();
+    m_queueStore->SetRunning(false);
     // A user looking at the window sees the list already.
     if (isVisible() && isActiveWindow() && !isMinimized())
         return;

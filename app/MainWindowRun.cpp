@@ -65,6 +65,8 @@ void TForm1::StartRun()
     m_stopped = false;
     RebuildTasks();
     for (int row = 0; row < m_jobs.Rows(); ++row) {
+        if (KeepsRestoredState(row))
+            continue;
         m_jobs.SetProgress(row, 0);
         m_jobs.SetStatus(row, JobStatus::Ready);
         m_jobs.SetNote(row, QString());
@@ -92,6 +94,8 @@ void TForm1::RebuildTasks()
     m_taskRows.clear();
     m_taskOptions.clear();
     for (int row = 0; row < m_jobs.Rows(); ++row) {
+        if (KeepsRestoredState(row))
+            continue;
         const TJobEntry& entry = m_jobs.Table().Entry(row);
         TInputOptions input = entry.Input;
         const int task = m_component.AddTask(input.FileName, &input);

@@ -1770,5 +1770,13 @@
         <source></source>
         <translation>***Cannot show the progress on the dock: </translation>
     </message>
+    <message id="恢复上次未完成的转换列表？">
+        <source></source>
+        <translation>Restore the unfinished list?</translation>
+    </message>
+    <message id="恢复上次未完成的转换列表: ">
+        <source></source>
+        <translation>Restored the unfinished list: </translation>
+    </message>
 </context>
 </TS>
