@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vantrel {
@@ -54,6 +55,11 @@ QStringList TDesktopWorld::OpenFiles(QWidget* parent, const QString& caption, co
     QString selected = filters.value(0);
     return QFileDialog::getOpenFileNames(parent, caption, {}, filters.join(QStringLiteral(";;")), &selected,
                                          OpenOptions());
+}
+
+QString TDesktopWorld::AskText(QWidget* parent, const QString& label, const QString& caption, const QString& initial)
+{
+    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial);
 }
 
 QString TDesktopWorld::ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder)

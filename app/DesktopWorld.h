@@ -16,6 +16,7 @@ public:
     bool AskOkCancel(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
     QString OpenFile(QWidget* parent, const QString& caption, const QStringList& filters) override;
     QStringList OpenFiles(QWidget* parent, const QString& caption, const QStringList& filters) override;
+    QString AskText(QWidget* parent, const QString& label, const QString& caption, const QString& initial) override;
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     bool OpenUrl(const QUrl& url) override;
     // org.freedesktop.login1.Manager.PowerOff(false) on the system bus: no interactive

@@ -294,9 +294,10 @@ void TForm1::BuildCentralArea()
     m_ifExistsCombo = Combo({UiText("自动生成相应的新文件名"), UiText("直接覆盖该文件")}, central);
     m_ifExistsCombo->setObjectName(QStringLiteral("ifExistsCombo"));
     m_afterAllCombo = Combo({UiText("无任何操作"), UiText("直接关闭计算机"),
-                             UiText("打开文件夹查看转换的文件")},
+                             UiText("打开文件夹查看转换的文件"), UiText("运行命令...")},
                             central);
     m_afterAllCombo->setObjectName(QStringLiteral("afterAllCombo"));
+    connect(m_afterAllCombo, &QComboBox::activated, this, &TForm1::AfterAllChosen);
     choiceRow->addWidget(new QLabel(UiText("如果输出文件存在："), central));
     choiceRow->addWidget(m_ifExistsCombo);
     choiceRow->addSpacing(16);

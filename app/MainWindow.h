@@ -11,6 +11,7 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
+#include "app/RunNotifier.h"
 #include "app/SdlVideoHold.h"
 #include "app/SleepLock.h"
 #include "app/UiMailbox.h"
@@ -213,6 +214,10 @@ private:
     // The dock's progress and the end-of-run notification (MainWindowDesktop.cpp).
     void TellDesktopRunStarts();
     void TellDesktopRunEnded();
+    TRunCounts RunCounts() const;
+    // "运行命令...": asks for the command line when the entry is picked; runs it after a run.
+    void AfterAllChosen(int entry);
+    void RunCommandAfterAll();
     // Moves a verified job's sources to the trash; the row's tooltip says where they went.
     void TrashSourcesOf(int row, const TJobEntry& job);
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);

@@ -2,8 +2,13 @@
 // notification when a run ends.
 #include "app/MainWindow.h"
 
+#include "app/AfterRunCommand.h"
 #include "app/LauncherProgress.h"
 #include "app/QueueStore.h"
+#include "ui/UiText.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 #include "app/RunNotifier.h"
 
 namespace vantrel {
@@ -28,6 +33,11 @@ void TForm1::TellDesktopRunEnded()
     // A user looking at the window sees the list already.
     if (isVisible() && isActiveWindow() && !isMinimized())
         return;
+    m_notifier->RunEnded(RunCounts());
+}
+
+TRunCounts TForm1::RunCounts() const
+{
     TRunCounts counts;
     for (int row = 0; row < m_jobs.Rows(); ++row) {
         const QString& status = m_jobs.Row(row).Status;
@@ -36,7 +46,23 @@ void TForm1::TellDesktopRunEnded()
         else if (status != JobStatus::Stopped && !(m_stopped && status == JobStatus::Ready))
             ++counts.Failed;
     }
-    m_notifier->RunEnded(counts);
+    return counts;
+}
+
+void TForm1::AfterAllChosen(int entry)
+{
+    if (entry != m_afterAllCombo->count() - 1)
+        return;
+    const QString chosen = m_world.AskText(this, UiText("全部文件转换完毕后运行的命令（输出文件夹、完成数和失败数附在最后）："),
+                                           UiText("运行命令..."), SavedAfterRunCommand(m_places.SettingsFile));
+    if (chosen.trimmed().isEmpty() || !SaveAfterRunCommand(m_places.SettingsFile, chosen.trimmed()))
+        m_afterAllCombo->setCurrentIndex(0);
+}
+
+void TForm1::RunCommandAfterAll()
+{
+    StartAfterRunCommand(SavedAfterRunCommand(m_places.SettingsFile), m_outputFolderField->text(), RunCounts(), this,
+                         [this](const QString& line) { m_log.Append(line); });
 }
 
 }  // namespace vantrel

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kPowerOff = 1;      // "直接关闭计算机"
 constexpr int kOpenFolder = 2;    // "打开文件夹查看转换的文件"
+constexpr int kRunCommand = 3;    // "运行命令..."
 
 QString SecondsSuffix() { return UiText("   (秒)"); }
 
@@ -321,6 +322,9 @@ void TForm1::RunAfterAllAction()
         break;
     case kOpenFolder:
         OpenOutputFolder();
+        break;
+    case kRunCommand:
+        RunCommandAfterAll();
         break;
     default:
         break;

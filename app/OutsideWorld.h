@@ -40,6 +40,9 @@ public:
     // The same with multiple selection; the files in the dialog's order, empty when cancelled.
     virtual QStringList OpenFiles(QWidget* parent, const QString& caption,
                                   const QStringList& filters) = 0;
+    // A dialog that asks for one line of text, starting from `initial`; empty when cancelled.
+    virtual QString AskText(QWidget* parent, const QString& label, const QString& caption,
+                            const QString& initial) = 0;
     // A dialog that chooses an existing folder; empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title,
                                  const QString& startFolder) = 0;

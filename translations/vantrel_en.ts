@@ -1778,5 +1778,25 @@
         <source></source>
         <translation>Restored the unfinished list: </translation>
     </message>
+    <message id="运行命令...">
+        <source></source>
+        <translation>Run a command...</translation>
+    </message>
+    <message id="***无法运行命令: ">
+        <source></source>
+        <translation>***Cannot run the command: </translation>
+    </message>
+    <message id="命令已结束，退出码 %1: %2">
+        <source></source>
+        <translation>The command ended with exit code %1: %2</translation>
+    </message>
+    <message id="***命令异常结束: ">
+        <source></source>
+        <translation>***The command ended abnormally: </translation>
+    </message>
+    <message id="全部文件转换完毕后运行的命令（输出文件夹、完成数和失败数附在最后）：">
+        <source></source>
+        <translation>Command to run when all files are converted (the output folder and the numbers of done and failed files are added at its end):</translation>
+    </message>
 </context>
 </TS>

@@ -26,6 +26,7 @@ public:
     QQueue<QString> FileAnswers;
     QQueue<QStringList> FilesAnswers;
     QQueue<QString> FolderAnswers;
+    QQueue<QString> TextAnswers;
     bool PowerOffSucceeds = true;
     // The bus on which the stand-in logind answers for inhibitor locks; without one there is
     // no logind.
@@ -61,6 +62,11 @@ public:
     {
         FileDialogFilters.append(filters);
         return FilesAnswers.isEmpty() ? QStringList() : FilesAnswers.dequeue();
+    }
+    QString AskText(QWidget*, const QString& label, const QString& caption, const QString&) override
+    {
+        Messages.append({label, caption, Icon::Information, true});
+        return TextAnswers.isEmpty() ? QString() : TextAnswers.dequeue();
     }
     QString ChooseFolder(QWidget*, const QString& title, const QString&) override
     {

@@ -1,15 +1,19 @@
 // A run's place on the desktop, against stand-in services on a private session bus: one
 // notification with the counts when a run ends out of sight (none while the window is in front),
 // whose action opens the output folder; the dock entry's progress and converting count; and with
-// no services at all the run still completes, with one log line each.
+// no services at all the run still completes, with one log line each; and the command run after a
+// run.
 #include "AppTestSupport.h"
 #include "PrivateBus.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
 
+#include <fstream>
+
 using namespace vantrel;
 using namespace vantrel::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -152,6 +156,33 @@ private slots:
         QTRY_COMPARE(LogLines(app.Main(), QStringLiteral("***无法显示桌面通知: ")), 1);
         // A dock needs no answer: only a missing bus is said, once.
         QCOMPARE(LogLines(app.Main(), QStringLiteral("***无法在任务栏显示进度: ")), bus ? 0 : 1);
+    }
+
+    // "运行命令...": the command line asked for once and kept in system.ini, run after the run
+    // with the output folder and the counts, its words taken as they are (no shell), its exit
+    // code in the log.
+    void aCommandRunsAfterTheRun()
+    {
+        TAppFixture app;
+        const std::string script = app.Dir / "after run.sh";
+        {
+            std::ofstream file(script);
+            file << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\nexit 3\n";
+        }
+        fs::permissions(script, fs::perms::owner_all);
+        const QString commandLine = QLatin1Char('"') + Q(script) + QStringLiteral("\" \"x;y\" $HOME");
+        app.World.TextAnswers.enqueue(commandLine);
+        QComboBox* afterAll = Control<QComboBox>(app.Main(), "afterAllCombo");
+        Pick(afterAll, QStringLiteral("运行命令..."));
+        emit afterAll->activated(afterAll->currentIndex());
+        QCOMPARE(TIniFile(app.SettingsPath).ReadString("AfterAll", "Command", ""), commandLine.toStdString());
+
+        AddOne(app, Fixture("small.mp4"), 200);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QTRY_COMPARE(LogLines(app.Main(), QStringLiteral("命令已结束，退出码 3: ") + commandLine), 1);
+        const std::vector<std::string> arguments = Lines(RunCommand("cat " + ShellQuote(script + ".args")));
+        QCOMPARE(arguments, (std::vector<std::string>{"x;y", "$HOME", app.Dir / "out", "1", "0"}));
     }
 
 private:
