@@ -102,6 +102,11 @@ QDBusConnection TDesktopWorld::SessionBus()
     return QDBusConnection::sessionBus();
 }
 
+QDBusConnection TDesktopWorld::SystemBus()
+{
+    return QDBusConnection::systemBus();
+}
+
 qint64 TDesktopWorld::MonotonicMs()
 {
     return m_clock.elapsed();

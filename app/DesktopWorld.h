@@ -25,6 +25,7 @@ public:
     // A systemd-logind inhibitor lock on the system bus.
     std::unique_ptr<TSleepLock> KeepAwake(const QString& why, Refused refused) override;
     QDBusConnection SessionBus() override;
+    QDBusConnection SystemBus() override;
     qint64 MonotonicMs() override;
 
 private:

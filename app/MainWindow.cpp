@@ -5,6 +5,7 @@
 #include "app/DroppedFiles.h"
 #include "app/Help.h"
 #include "app/LauncherProgress.h"
+#include "app/PowerWatch.h"
 #include "app/QueueStore.h"
 #include "app/RunNotifier.h"
 #include "app/UpdateForm.h"
@@ -327,7 +328,15 @@ void TForm1::BuildCentralArea()
 
     m_trashSourcesBox = new QCheckBox(UiText("转换并校验成功后将源文件移到回收站"), central);
     m_trashSourcesBox->setObjectName(QStringLiteral("trashSourcesBox"));
-    left->addWidget(m_trashSourcesBox);
+    m_pauseOnBatteryBox = new QCheckBox(UiText("使用电池时暂停转换"), central);
+    m_pauseOnBatteryBox->setObjectName(QStringLiteral("pauseOnBatteryBox"));
+    m_pauseOnBatteryBox->setChecked(HasBattery());
+    auto* desktopRow = new QHBoxLayout;
+    desktopRow->addWidget(m_trashSourcesBox);
+    desktopRow->addSpacing(16);
+    desktopRow->addWidget(m_pauseOnBatteryBox);
+    desktopRow->addStretch(1);
+    left->addLayout(desktopRow);
 
     setCentralWidget(central);
 }

@@ -52,6 +52,7 @@ class TForm9;
 class TLauncherProgress;
 class TRunNotifier;
 class TQueueStore;
+class TPowerWatch;
 struct TSavedRow;
 class TTwinButton;
 class TPictureButton;
@@ -218,6 +219,8 @@ private:
     // "运行命令...": asks for the command line when the entry is picked; runs it after a run.
     void AfterAllChosen(int entry);
     void RunCommandAfterAll();
+    // Pauses a run on battery or in power-saver mode and resumes it when that ends.
+    void PowerChanged(bool saving);
     // Moves a verified job's sources to the trash; the row's tooltip says where they went.
     void TrashSourcesOf(int row, const TJobEntry& job);
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
@@ -259,6 +262,8 @@ private:
     std::unique_ptr<TLauncherProgress> m_launcher;
     std::unique_ptr<TRunNotifier> m_notifier;
     std::unique_ptr<TQueueStore> m_queueStore;
+    std::unique_ptr<TPowerWatch> m_powerWatch;
+    bool m_pausedForPower = false;
     bool m_continuing = false;  // the run being started continues a restored list
     QPointer<TActivityLogWindow> m_logWindow;
 
@@ -287,6 +292,8 @@ private:
     QComboBox* m_cpuUseCombo = nullptr;
     QComboBox* m_jobsCombo = nullptr;
     QCheckBox* m_trashSourcesBox = nullptr;  // off at every start
+    QCheckBox* m_pauseOnBatteryBox = nullptr;  // on at every start where there is a battery
+    QLabel* m_powerNote = nullptr;  // in the status bar while a run waits for power
     QLabel* m_queueEstimate = nullptr;  // in the status bar
     TVideoPanel* m_videoPanel = nullptr;
     TTrackBar* m_trackBar = nullptr;

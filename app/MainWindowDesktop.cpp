@@ -4,10 +4,14 @@
 
 #include "app/AfterRunCommand.h"
 #include "app/LauncherProgress.h"
+#include "app/PowerWatch.h"
 #include "app/QueueStore.h"
 #include "ui/UiText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include "app/RunNotifier.h"
 
@@ -24,12 +28,21 @@ void TForm1::TellDesktopRunStarts()
     }
     m_launcher->Start(static_cast<int>(m_taskRows.size()));
     m_queueStore->SetRunning(true);
+    if (!m_powerWatch)
+        m_powerWatch = std::make_unique<TPowerWatch>(
+            m_world.SystemBus(), [this](const QString& line) { m_log.Append(line); },
+            [this](bool saving) { PowerChanged(saving); });
+    else if (m_powerWatch->Saving())
+        PowerChanged(true);
 }
 
 void TForm1::TellDesktopRunEnded()
 {
     m_launcher->Finish();
     m_queueStore->SetRunning(false);
+    m_pausedForPower = false;
+    if (m_powerNote)
+        m_powerNote->clear();
     // A user looking at the window sees the list already.
     if (isVisible() && isActiveWindow() && !isMinimized())
         return;
@@ -47,6 +60,27 @@ TRunCounts TForm1::RunCounts() const
             ++counts.Failed;
     }
     return counts;
+}
+
+void TForm1::PowerChanged(bool saving)
+{
+    if (!m_running)
+        return;
+    if (!m_powerNote) {
+        m_powerNote = new QLabel(statusBar());
+        m_powerNote->setObjectName(QStringLiteral("powerNote"));
+        statusBar()->addPermanentWidget(m_powerNote);
+    }
+    if (saving && m_pauseOnBatteryBox->isChecked() && !m_paused) {
+        PauseRun();
+        m_pausedForPower = true;
+        m_powerNote->setText(UiText("使用电池或省电模式：转换已暂停，接通电源后继续"));
+    } else if (!saving && m_pausedForPower) {
+        m_pausedForPower = false;
+        m_powerNote->clear();
+        if (m_paused)
+            ResumeRun();
+    }
 }
 
 void TForm1::AfterAllChosen(int entry)

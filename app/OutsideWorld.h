@@ -66,6 +66,8 @@ public:
     // The session bus, on which the desktop's notification server and its dock listen; a
     // connection that is not connected where there is none.
     virtual QDBusConnection SessionBus() = 0;
+    // The system bus, on which the power services answer; not connected where there is none.
+    virtual QDBusConnection SystemBus() = 0;
 
     // Milliseconds on a clock that never goes back.
     virtual qint64 MonotonicMs() = 0;

@@ -1798,5 +1798,17 @@
         <source></source>
         <translation>Command to run when all files are converted (the output folder and the numbers of done and failed files are added at its end):</translation>
     </message>
+    <message id="使用电池时暂停转换">
+        <source></source>
+        <translation>Pause on battery</translation>
+    </message>
+    <message id="使用电池或省电模式：转换已暂停，接通电源后继续">
+        <source></source>
+        <translation>On battery or power saver: paused until the power is back</translation>
+    </message>
+    <message id="***无法得知电源状态: ">
+        <source></source>
+        <translation>***Cannot read the power state: </translation>
+    </message>
 </context>
 </TS>

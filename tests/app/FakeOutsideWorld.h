@@ -94,6 +94,13 @@ public:
         return TSleepLock::Request(QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress), why,
                                    std::move(refused));
     }
+    // The stand-in logind's bus stands in for the whole system bus (UPower too).
+    QDBusConnection SystemBus() override
+    {
+        if (SleepBusAddress.isEmpty())
+            return QDBusConnection(QStringLiteral("no system bus in this test"));
+        return QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress);
+    }
     QDBusConnection SessionBus() override
     {
         if (SessionBusAddress.isEmpty())

@@ -8,6 +8,7 @@
 
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QLabel>
 
 #include <fstream>
 
@@ -156,6 +157,43 @@ private slots:
         QTRY_COMPARE(LogLines(app.Main(), QStringLiteral("***无法显示桌面通知: ")), 1);
         // A dock needs no answer: only a missing bus is said, once.
         QCOMPARE(LogLines(app.Main(), QStringLiteral("***无法在任务栏显示进度: ")), bus ? 0 : 1);
+    }
+
+    // "使用电池时暂停转换": a stand-in UPower says the machine runs on battery and the run
+    // pauses, saying so in the status bar; back on mains it resumes and completes.
+    void aRunWaitsOnBattery()
+    {
+        PrivateBus system;
+        QProcess upower;
+        QVERIFY(StartStandIn(upower, QStringLiteral(STAND_IN_UPOWER), system.Address));
+        TAppFixture app;
+        app.World.SleepBusAddress = system.Address;
+        NoAfterAllAction(app);
+        QCheckBox* box = Control<QCheckBox>(app.Main(), "pauseOnBatteryBox");
+        if (!box->isChecked())
+            Tick(box);
+        AddOne(app, Fixture("clip45.mts"), 501);
+        Convert(app);
+        QVERIFY(WaitConverting(app, 0));
+        QDBusInterface power(QStringLiteral("org.freedesktop.UPower"), QStringLiteral("/org/freedesktop/UPower"),
+                             QStringLiteral("org.freedesktop.UPower"),
+                             QDBusConnection::connectToBus(system.Address, QStringLiteral("upower switch")));
+        power.call(QStringLiteral("SetOnBattery"), true);
+        TForm1& window = app.Main();
+        QTRY_VERIFY(window.Paused());
+        QCOMPARE(Status(window, 0), JobStatus::Paused);
+        QVERIFY(!Control<QLabel>(window, "powerNote")->text().isEmpty());
+        const QString held = Cell(window, 0, TJobListModel::CurrentTime);
+        QTest::qWait(1500);
+        QCOMPARE(Cell(window, 0, TJobListModel::CurrentTime), held);  // no progress while paused
+
+        power.call(QStringLiteral("SetOnBattery"), false);
+        QTRY_VERIFY(!window.Paused());
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(window, 0), JobStatus::Done);
+        QVERIFY(Control<QLabel>(window, "powerNote")->text().isEmpty());
+        upower.kill();
+        upower.waitForFinished();
     }
 
     // "运行命令...": the command line asked for once and kept in system.ini, run after the run
