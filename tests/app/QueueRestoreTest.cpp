@@ -4,7 +4,12 @@
 // Declining forgets the list, and a list whose run ended is not offered.
 #include "AppTestSupport.h"
 
+#include "app/DesktopWorld.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QProcess>
+#include <QScreen>
 
 #include <map>
 
@@ -136,6 +141,38 @@ private slots:
         fourth.Main().OfferRestore();
         QVERIFY(fourth.World.Messages.isEmpty());
         QCOMPARE(fourth.Main().Jobs().Rows(), 0);
+    }
+
+    // With VANTREL_SCREENSHOTS naming a folder (under xvfb-run): pictures of the restore question
+    // as the program asks it, over the main window.
+    void restoreQuestionPicture()
+    {
+        const QString folder = qEnvironmentVariable("VANTREL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("set VANTREL_SCREENSHOTS to a folder for the pictures");
+        ScratchDir home;
+        {
+            TAppFixture first(home.Path().string());
+            AddOne(first, Fixture("clip45.mts"), 501);
+            AddOne(first, Fixture("small.mp4"), 200);
+            Convert(first);
+            QVERIFY(WaitConverting(first, 0));
+        }
+        TDesktopWorld world;
+        const TAppWindows windows = CreateAppWindows(
+            world, {std::string(VANTREL_BINARY_DIR) + "/bin", home / "system.ini", home / "queue.json"});
+        windows.Main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.Main.get()));
+        QTimer::singleShot(1000, [&] {
+            QWidget* question = QApplication::activeModalWidget();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/restore-question.png");
+            if (question) {
+                question->grab().save(folder + "/restore-question-box.png");
+                static_cast<QDialog*>(question)->reject();
+            }
+        });
+        windows.Main->OfferRestore();
+        windows.Main->grab().save(folder + "/main-window.png");
     }
 
 private:
