@@ -32,7 +32,10 @@ void TLauncherProgress::JobProgress(int job, double fraction)
 {
     if (job < 0 || job >= static_cast<int>(m_fractions.size()))
         return;
-    m_fractions[job] = std::clamp(fraction, 0.0, 1.0);
+    // A report that was on its way when the job ended is late, and the dock never steps back.
+    if (m_fractions[job] >= 1.0)
+        return;
+    m_fractions[job] = std::max(m_fractions[job], std::clamp(fraction, 0.0, 1.0));
     m_converting[job] = 1;
     if (Converting() != m_sentCount || !m_sinceSent.isValid() || m_sinceSent.elapsed() >= kSendEveryMs)
         Send(true);
