@@ -1,12 +1,16 @@
 #include "app/AppPlaces.h"
 
+#include "app/QueueStore.h"
 #include "base/ProgramFolder.h"
 #include "profiles/SettingsFile.h"
 #include "ui/Skin.h"
 
 namespace vantrel {
 
-TAppPlaces TAppPlaces::Installed() { return {ShippedFilesFolder(), SettingsFilePath()}; }
+TAppPlaces TAppPlaces::Installed()
+{
+    return {ShippedFilesFolder(), SettingsFilePath(), DefaultQueueFile().toStdString()};
+}
 
 std::string TAppPlaces::UpdateFile() const
 {

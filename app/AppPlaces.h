@@ -2,14 +2,22 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 class QWidget;
 
 namespace vantrel {
 
 struct TAppPlaces {
+    TAppPlaces() = default;
+    TAppPlaces(std::string programFolder, std::string settingsFile, std::string queueFile = {})
+        : ProgramFolder(std::move(programFolder)), SettingsFile(std::move(settingsFile)), QueueFile(std::move(queueFile))
+    {
+    }
+
     std::string ProgramFolder;  // skins/, help/ and sounds/ sit here
     std::string SettingsFile;   // system.ini
+    std::string QueueFile;      // the job list kept across runs; empty: kept nowhere
 
     // The folder of the shipped files (beside the executable, or <prefix>/share/vantrel once
     // installed) and the settings file's usual location.

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vantrel {
@@ -56,6 +57,11 @@ QStringList TDesktopWorld::OpenFiles(QWidget* parent, const QString& caption, co
                                          OpenOptions());
 }
 
+QString TDesktopWorld::AskText(QWidget* parent, const QString& label, const QString& caption, const QString& initial)
+{
+    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial);
+}
+
 QString TDesktopWorld::ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(parent, title, startFolder, QFileDialog::ShowDirsOnly);
@@ -89,6 +95,16 @@ void TDesktopWorld::PowerOff(Refused refused)
 std::unique_ptr<TSleepLock> TDesktopWorld::KeepAwake(const QString& why, Refused refused)
 {
     return TSleepLock::Request(QDBusConnection::systemBus(), why, std::move(refused));
+}
+
+QDBusConnection TDesktopWorld::SessionBus()
+{
+    return QDBusConnection::sessionBus();
+}
+
+QDBusConnection TDesktopWorld::SystemBus()
+{
+    return QDBusConnection::systemBus();
 }
 
 qint64 TDesktopWorld::MonotonicMs()

@@ -4,6 +4,10 @@
 #include "app/AboutForm.h"
 #include "app/DroppedFiles.h"
 #include "app/Help.h"
+#include "app/LauncherProgress.h"
+#include "app/PowerWatch.h"
+#include "app/QueueStore.h"
+#include "app/RunNotifier.h"
 #include "app/UpdateForm.h"
 
 #include "app/ChooserWindow.h"
@@ -17,6 +21,7 @@
 #include "ui/UiText.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -60,6 +65,7 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     m_queueEstimate = new QLabel(statusBar());
     m_queueEstimate->setObjectName(QStringLiteral("queueEstimate"));
     statusBar()->addPermanentWidget(m_queueEstimate);
+    KeepQueue();
 
     // The player tells the window only that a file has opened (the track bar follows nothing else).
     m_player.SetOnFileOpen([this](TCustomPlayer*, int64_t duration, int, int, int&, int&) {
@@ -291,9 +297,10 @@ void TForm1::BuildCentralArea()
     m_ifExistsCombo->setObjectName(QStringLiteral("ifExistsCombo"));
     connect(m_ifExistsCombo, &QComboBox::currentIndexChanged, this, [this] { PlanListedOutputs(); });
     m_afterAllCombo = Combo({UiText("无任何操作"), UiText("直接关闭计算机"),
-                             UiText("打开文件夹查看转换的文件")},
+                             UiText("打开文件夹查看转换的文件"), UiText("运行命令...")},
                             central);
     m_afterAllCombo->setObjectName(QStringLiteral("afterAllCombo"));
+    connect(m_afterAllCombo, &QComboBox::activated, this, &TForm1::AfterAllChosen);
     choiceRow->addWidget(new QLabel(UiText("如果输出文件存在："), central));
     choiceRow->addWidget(m_ifExistsCombo);
     choiceRow->addSpacing(16);
@@ -320,6 +327,18 @@ void TForm1::BuildCentralArea()
     runRow->addWidget(m_cpuUseCombo);
     runRow->addStretch(1);
     left->addLayout(runRow);
+
+    m_trashSourcesBox = new QCheckBox(UiText("转换并校验成功后将源文件移到回收站"), central);
+    m_trashSourcesBox->setObjectName(QStringLiteral("trashSourcesBox"));
+    m_pauseOnBatteryBox = new QCheckBox(UiText("使用电池时暂停转换"), central);
+    m_pauseOnBatteryBox->setObjectName(QStringLiteral("pauseOnBatteryBox"));
+    m_pauseOnBatteryBox->setChecked(HasBattery());
+    auto* desktopRow = new QHBoxLayout;
+    desktopRow->addWidget(m_trashSourcesBox);
+    desktopRow->addSpacing(16);
+    desktopRow->addWidget(m_pauseOnBatteryBox);
+    desktopRow->addStretch(1);
+    left->addLayout(desktopRow);
 
     setCentralWidget(central);
 }

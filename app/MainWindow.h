@@ -11,6 +11,7 @@
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
+#include "app/RunNotifier.h"
 #include "app/SleepLock.h"
 #include "app/UiMailbox.h"
 #include "conversion/FFmpegVCL.h"
@@ -31,6 +32,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QMenu;
 class QComboBox;
 class QLabel;
@@ -47,6 +49,11 @@ class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
+class TLauncherProgress;
+class TRunNotifier;
+class TQueueStore;
+class TPowerWatch;
+struct TSavedRow;
 class TTwinButton;
 class TPictureButton;
 class TSnapshotSound;
@@ -117,6 +124,9 @@ public slots:
     // "网上升级..." and "关于软件".
     void ShowUpdateDialog();
     void ShowAboutBox();
+    // After a program that ended during a run: offers its job list back and goes on converting
+    // the rows it had not finished; declining forgets the list.
+    void OfferRestore();
 
     // The player panel's buttons and the snapshot menu.
     void PlayPreview();
@@ -219,6 +229,23 @@ private:
     // Keeps the source's date on a completed output and checks it; the row says the outcome.
     void FinishCompletedJob(int taskIndex, int row, const std::vector<TStreamSpan>& spans);
     void RunAfterAllAction();
+    // The job list kept across program runs (MainWindowQueue.cpp).
+    void KeepQueue();
+    void RestoreRow(const TSavedRow& saved);
+    // A row a continued run leaves as it is: one the interrupted run had finished.
+    bool KeepsRestoredState(int row) const;
+
+    // The dock's progress and the end-of-run notification (MainWindowDesktop.cpp).
+    void TellDesktopRunStarts();
+    void TellDesktopRunEnded();
+    TRunCounts RunCounts() const;
+    // "运行命令...": asks for the command line when the entry is picked; runs it after a run.
+    void AfterAllChosen(int entry);
+    void RunCommandAfterAll();
+    // Pauses a run on battery or in power-saver mode and resumes it when that ends.
+    void PowerChanged(bool saving);
+    // Moves a verified job's sources to the trash; the row's tooltip says where they went.
+    void TrashSourcesOf(int row, const TJobEntry& job);
     void OnLogLine(uint32_t threadId, TLogLevel level, const QString& message);
     void StopForClose();
     int RowOfTask(int taskIndex) const;
@@ -258,6 +285,12 @@ private:
     std::vector<TJobEntry> m_taskOptions;  // each task's options, with the output name it got
     TQueueEstimate m_estimate;             // by task index
     std::unique_ptr<TSleepLock> m_sleepLock;  // held while a run is active
+    std::unique_ptr<TLauncherProgress> m_launcher;
+    std::unique_ptr<TRunNotifier> m_notifier;
+    std::unique_ptr<TQueueStore> m_queueStore;
+    std::unique_ptr<TPowerWatch> m_powerWatch;
+    bool m_pausedForPower = false;
+    bool m_continuing = false;  // the run being started continues a restored list
     QPointer<TActivityLogWindow> m_logWindow;
 
     // --- Controls.
@@ -284,6 +317,9 @@ private:
     // Set to their defaults at every start; available as the other run settings are.
     QComboBox* m_cpuUseCombo = nullptr;
     QComboBox* m_jobsCombo = nullptr;
+    QCheckBox* m_trashSourcesBox = nullptr;  // off at every start
+    QCheckBox* m_pauseOnBatteryBox = nullptr;  // on at every start where there is a battery
+    QLabel* m_powerNote = nullptr;  // in the status bar while a run waits for power
     QLabel* m_queueEstimate = nullptr;  // in the status bar
     TVideoPanel* m_videoPanel = nullptr;
     TTrackBar* m_trackBar = nullptr;

@@ -2,6 +2,8 @@
 // all-done and the after-all actions, and stopping when the window closes.
 #include "app/MainWindow.h"
 
+#include "app/LauncherProgress.h"
+#include "app/TrashAfterCheck.h"
 #include "base/ThreadPriority.h"
 #include "conversion/OutputCheck.h"
 #include "conversion/RecordingDate.h"
@@ -10,6 +12,7 @@
 #include "ui/UiText.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -22,6 +25,7 @@ namespace {
 
 constexpr int kPowerOff = 1;      // "直接关闭计算机"
 constexpr int kOpenFolder = 2;    // "打开文件夹查看转换的文件"
+constexpr int kRunCommand = 3;    // "运行命令..."
 
 QString SecondsSuffix() { return UiText("   (秒)"); }
 
@@ -62,6 +66,8 @@ void TForm1::StartRun()
     m_stopped = false;
     RebuildTasks();
     for (int row = 0; row < m_jobs.Rows(); ++row) {
+        if (KeepsRestoredState(row))
+            continue;
         m_jobs.SetProgress(row, 0);
         m_jobs.SetStatus(row, JobStatus::Ready);
         m_jobs.SetNote(row, QString());
@@ -76,6 +82,7 @@ void TForm1::StartRun()
     for (const TJobEntry& task : m_taskOptions)
         durations.push_back(JobExpectation(task).Duration);
     m_estimate.Start(std::move(durations), threads);
+    TellDesktopRunStarts();
     ClearEstimates();
     KeepAwakeDuringRun();
     m_component.StartTask(threads);
@@ -129,6 +136,8 @@ void TForm1::RebuildTasks()
     m_taskOptions.clear();
     TOutputNamePlan names = RunNamePlan();
     for (int row = 0; row < m_jobs.Rows(); ++row) {
+        if (KeepsRestoredState(row))
+            continue;
         const TJobEntry& entry = m_jobs.Table().Entry(row);
         TInputOptions input = entry.Input;
         const int task = m_component.AddTask(input.FileName, &input);
@@ -225,6 +234,7 @@ void TForm1::OnJobProgress(const TProgressInfo& info)
     // A report that was on its way when the run paused does not make the row look running.
     m_jobs.SetStatus(row, m_paused ? JobStatus::Paused : JobStatus::Converting);
     m_estimate.Progress(info.TaskIndex, current, info.TotalDuration, m_world.MonotonicMs());
+    m_launcher->JobProgress(info.TaskIndex, info.TotalDuration > 0 ? double(current) / info.TotalDuration : 0.0);
     ShowEstimates();
 }
 
@@ -238,6 +248,7 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     }
     const int row = RowOfTask(info.TaskIndex);
     m_estimate.Finished(info.TaskIndex);
+    m_launcher->JobEnded(info.TaskIndex);
     m_jobs.SetRemaining(row, QString());
     ShowEstimates();
     if (info.Completed) {
@@ -263,12 +274,22 @@ void TForm1::FinishCompletedJob(int taskIndex, int row, const std::vector<TStrea
         CheckOutput(job.Output.FileName, fromRun.Duration >= 0 ? fromRun : JobExpectation(job));
     if (check.Passed()) {
         m_jobs.SetStatus(row, JobStatus::Done);
+        if (m_trashSourcesBox->isChecked())
+            TrashSourcesOf(row, job);
         return;
     }
     const QString reason = QString::fromStdString(OutputFaultText(check));
     m_jobs.SetStatus(row, JobStatus::CheckFailed);
     m_jobs.SetNote(row, reason);
     LogBlock(UiText("***校验失败: ") + QString::fromStdString(job.Output.FileName) + QStringLiteral(": ") + reason);
+}
+
+void TForm1::TrashSourcesOf(int row, const TJobEntry& job)
+{
+    const TTrashedSources trashed = TrashJobSources(job);
+    m_jobs.SetNote(row, trashed.Note);
+    for (const QString& problem : trashed.Problems)
+        LogBlock(problem);
 }
 
 void TForm1::KeepAwakeDuringRun()
@@ -324,6 +345,7 @@ void TForm1::OnAllDone()
     m_taskOptions.clear();
     ClearEstimates();
     m_sleepLock.reset();
+    TellDesktopRunEnded();
     RunAfterAllAction();
 }
 
@@ -338,6 +360,9 @@ void TForm1::RunAfterAllAction()
         break;
     case kOpenFolder:
         OpenOutputFolder();
+        break;
+    case kRunCommand:
+        RunCommandAfterAll();
         break;
     default:
         break;

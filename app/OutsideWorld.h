@@ -1,11 +1,12 @@
 // TOutsideWorld: everything a window asks of the world outside the program, behind one seam.
 //
 // Message boxes and questions, file and folder dialogs, opening folders, files and web addresses,
-// powering the computer off, keeping it from sleeping, and the clock. The program hands one real implementation to its
+// powering the computer off, keeping it from sleeping, the desktop's session bus, and the clock. The program hands one real implementation to its
 // windows; tests hand them one that answers as scripted and records what was asked. Only these
 // requests go through the seam: the windows' own logic never does.
 #pragma once
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -39,6 +40,9 @@ public:
     // The same with multiple selection; the files in the dialog's order, empty when cancelled.
     virtual QStringList OpenFiles(QWidget* parent, const QString& caption,
                                   const QStringList& filters) = 0;
+    // A dialog that asks for one line of text, starting from `initial`; empty when cancelled.
+    virtual QString AskText(QWidget* parent, const QString& label, const QString& caption,
+                            const QString& initial) = 0;
     // A dialog that chooses an existing folder; empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title,
                                  const QString& startFolder) = 0;
@@ -58,6 +62,12 @@ public:
     // waiting: `refused` is called at once (and the result is null) when the system offers no
     // such lock, or later from the event loop when it refuses or does not answer.
     virtual std::unique_ptr<TSleepLock> KeepAwake(const QString& why, Refused refused) = 0;
+
+    // The session bus, on which the desktop's notification server and its dock listen; a
+    // connection that is not connected where there is none.
+    virtual QDBusConnection SessionBus() = 0;
+    // The system bus, on which the power services answer; not connected where there is none.
+    virtual QDBusConnection SystemBus() = 0;
 
     // Milliseconds on a clock that never goes back.
     virtual qint64 MonotonicMs() = 0;

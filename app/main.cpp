@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     vantrel::TDesktopWorld world;
     vantrel::TAppWindows windows = vantrel::CreateAppWindows(world, places);
     windows.Main->show();
+    windows.Main->OfferRestore();
     // Files named on the command line are added as a batch once the window shows.
     const QStringList paths = vantrel::CommandLinePaths(language.Remaining);
     if (!paths.isEmpty())

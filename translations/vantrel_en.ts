@@ -1762,5 +1762,77 @@
         <source></source>
         <translation>Widescreen 16:9</translation>
     </message>
+    <message id="转换并校验成功后将源文件移到回收站">
+        <source></source>
+        <translation>Move sources to the trash after a verified conversion</translation>
+    </message>
+    <message id="源文件已移到回收站：">
+        <source></source>
+        <translation>Source moved to the trash: </translation>
+    </message>
+    <message id="***源文件未移到回收站: ">
+        <source></source>
+        <translation>***Source not moved to the trash: </translation>
+    </message>
+    <message id="%1 个文件转换完成">
+        <source></source>
+        <translation>%1 files converted</translation>
+    </message>
+    <message id="%1 个文件转换完成，%2 个失败">
+        <source></source>
+        <translation>%1 files converted, %2 failed</translation>
+    </message>
+    <message id="打开输出文件夹">
+        <source></source>
+        <translation>Open the output folder</translation>
+    </message>
+    <message id="***无法显示桌面通知: ">
+        <source></source>
+        <translation>***Cannot show a desktop notification: </translation>
+    </message>
+    <message id="***无法在任务栏显示进度: ">
+        <source></source>
+        <translation>***Cannot show the progress on the dock: </translation>
+    </message>
+    <message id="恢复上次未完成的转换列表？">
+        <source></source>
+        <translation>Restore the unfinished list?</translation>
+    </message>
+    <message id="恢复上次未完成的转换列表: ">
+        <source></source>
+        <translation>Restored the unfinished list: </translation>
+    </message>
+    <message id="运行命令...">
+        <source></source>
+        <translation>Run a command...</translation>
+    </message>
+    <message id="***无法运行命令: ">
+        <source></source>
+        <translation>***Cannot run the command: </translation>
+    </message>
+    <message id="命令已结束，退出码 %1: %2">
+        <source></source>
+        <translation>The command ended with exit code %1: %2</translation>
+    </message>
+    <message id="***命令异常结束: ">
+        <source></source>
+        <translation>***The command ended abnormally: </translation>
+    </message>
+    <message id="全部文件转换完毕后运行的命令（输出文件夹、完成数和失败数附在最后）：">
+        <source></source>
+        <translation>Command to run when all files are converted (the output folder and the numbers of done and failed files are added at its end):</translation>
+    </message>
+    <message id="使用电池时暂停转换">
+        <source></source>
+        <translation>Pause on battery</translation>
+    </message>
+    <message id="使用电池或省电模式：转换已暂停，接通电源后继续">
+        <source></source>
+        <translation>On battery or power saver: paused until the power is back</translation>
+    </message>
+    <message id="***无法得知电源状态: ">
+        <source></source>
+        <translation>***Cannot read the power state: </translation>
+    </message>
 </context>
 </TS>

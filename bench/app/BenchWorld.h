@@ -26,6 +26,9 @@ public:
     QStringList OpenFiles(QWidget*, const QString&, const QStringList&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool OpenUrl(const QUrl&) override { return true; }
+    QString AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QDBusConnection SessionBus() override { return QDBusConnection(QStringLiteral("no bus in a benchmark")); }
+    QDBusConnection SystemBus() override { return QDBusConnection(QStringLiteral("no bus in a benchmark")); }
     void PowerOff(Refused refused) override { refused(QStringLiteral("not in a benchmark")); }
     std::unique_ptr<TSleepLock> KeepAwake(const QString&, Refused refused) override
     {

@@ -51,18 +51,25 @@ inline void QuietOffscreenWarnings()
 // main() installs a translation, and these tests install none.
 class TAppFixture {
 public:
-    TAppFixture()
+    TAppFixture() : TAppFixture(std::string()) {}
+
+    // With a `home`, the windows keep their settings, output folder (home/out) and job list
+    // there, as one program on one machine does from one run to the next.
+    explicit TAppFixture(const std::string& home)
+        : Home(home.empty() ? Dir.Path().string() : home),
+          SettingsPath(Home + "/system.ini"),
+          QueueFile(home.empty() ? std::string() : Home + "/queue.json")
     {
-        std::filesystem::create_directories(Dir / "out");
-        TIniFile(SettingsPath).WriteString("OutPath", "OutPath", Dir / "out");
-        Windows = CreateAppWindows(World, {std::string(VANTREL_BINARY_DIR) + "/bin", SettingsPath});
+        std::filesystem::create_directories(Home + "/out");
+        TIniFile(SettingsPath).WriteString("OutPath", "OutPath", Home + "/out");
+        Windows = CreateAppWindows(World, {std::string(VANTREL_BINARY_DIR) + "/bin", SettingsPath, QueueFile});
         Main().show();
     }
 
     TForm1& Main() { return *Windows.Main; }
     TForm7& Chooser() { return *Windows.Chooser; }
     TForm8& Settings() { return *Windows.Settings; }
-    std::string Out(const std::string& name) const { return Dir / ("out/" + name); }
+    std::string Out(const std::string& name) const { return Home + "/out/" + name; }
 
     // A copy of a fixture under another name in the scratch folder.
     std::string Copy(const std::string& fixture, const std::string& name)
@@ -73,7 +80,9 @@ public:
     }
 
     ScratchDir Dir;
-    std::string SettingsPath = Dir / "system.ini";
+    std::string Home;
+    std::string SettingsPath;
+    std::string QueueFile;
     FakeOutsideWorld World;
     TAppWindows Windows;
 };

@@ -26,10 +26,14 @@ public:
     QQueue<QString> FileAnswers;
     QQueue<QStringList> FilesAnswers;
     QQueue<QString> FolderAnswers;
+    QQueue<QString> TextAnswers;
     bool PowerOffSucceeds = true;
     // The bus on which the stand-in logind answers for inhibitor locks; without one there is
     // no logind.
     QString SleepBusAddress;
+    // The private bus that stands in for the session bus (notification server, dock); without
+    // one there is no session bus.
+    QString SessionBusAddress;
     // When set, the clock reads this value instead of the real monotonic clock.
     qint64 FixedClockMs = -1;
 
@@ -59,6 +63,11 @@ public:
         FileDialogFilters.append(filters);
         return FilesAnswers.isEmpty() ? QStringList() : FilesAnswers.dequeue();
     }
+    QString AskText(QWidget*, const QString& label, const QString& caption, const QString&) override
+    {
+        Messages.append({label, caption, Icon::Information, true});
+        return TextAnswers.isEmpty() ? QString() : TextAnswers.dequeue();
+    }
     QString ChooseFolder(QWidget*, const QString& title, const QString&) override
     {
         FolderDialogTitles.append(title);
@@ -84,6 +93,19 @@ public:
         // One connection per bus: the name picks the connection.
         return TSleepLock::Request(QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress), why,
                                    std::move(refused));
+    }
+    // The stand-in logind's bus stands in for the whole system bus (UPower too).
+    QDBusConnection SystemBus() override
+    {
+        if (SleepBusAddress.isEmpty())
+            return QDBusConnection(QStringLiteral("no system bus in this test"));
+        return QDBusConnection::connectToBus(SleepBusAddress, SleepBusAddress);
+    }
+    QDBusConnection SessionBus() override
+    {
+        if (SessionBusAddress.isEmpty())
+            return QDBusConnection(QStringLiteral("no session bus in this test"));
+        return QDBusConnection::connectToBus(SessionBusAddress, QStringLiteral("session ") + SessionBusAddress);
     }
     qint64 MonotonicMs() override
     {

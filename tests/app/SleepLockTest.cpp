@@ -2,6 +2,7 @@
 // the run converts, released when it ends, is stopped, or the window closes, and gone with a
 // process that is killed; without logind the run goes on and says so once in the log.
 #include "AppTestSupport.h"
+#include "PrivateBus.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -16,26 +17,6 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 namespace {
-
-// A private message bus, ended with the object.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        if (m_daemon.waitForReadyRead(10000))
-            Address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    QString Address;
-
-private:
-    QProcess m_daemon;
-};
 
 const QString kOneFileLock = QStringLiteral("sleep:idle|Vantrel|Vantrel 正在转换 1 个文件|block");
 

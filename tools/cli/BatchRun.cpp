@@ -4,6 +4,7 @@
 #include "conversion/OutputCheck.h"
 #include "conversion/OutputNaming.h"
 #include "conversion/RecordingDate.h"
+#include "conversion/SourceTrash.h"
 
 #include <cstdio>
 
@@ -106,6 +107,15 @@ std::optional<int64_t> TBatchRun::HeldDuration(const std::string& output)
     return info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
 }
 
+void TBatchRun::TrashSource(const TJob& job)
+{
+    const TTrashResult trashed = TrashVerifiedSource(job.Source, job.Output);
+    if (trashed.Moved())
+        m_display.Message("        " + job.Name + " moved to the trash: " + trashed.TrashedAs);
+    else
+        m_display.Message("        " + job.Name + " stays where it is: " + trashed.Error, true);
+}
+
 void TBatchRun::OnTerminate(const TTerminateInfo& info)
 {
     if (info.TaskIndex < 0) {
@@ -127,6 +137,8 @@ void TBatchRun::OnTerminate(const TTerminateInfo& info)
             ++m_totals.Completed;
             outcome.Ended = TJobOutcome::Kind::Done;
             m_display.Finished(info.TaskIndex, "done    " + job.Name + " -> " + job.Output);
+            if (m_trashSources)
+                TrashSource(job);
         } else {
             ++m_totals.Failed;
             outcome.Ended = TJobOutcome::Kind::Failed;

@@ -53,6 +53,8 @@ public:
     // `interrupted` becomes true the component is stopped: running files are finished with
     // their trailers, waiting ones never start.
     TRunTotals Run(int jobs, const std::atomic<bool>& interrupted);
+    // Moves each source to the trash once its output has passed the check.
+    void TrashSourcesWhenVerified(bool trash) { m_trashSources = trash; }
     // Writes the queue's estimated remaining time at each progress report of the run.
     void LogEstimates(std::FILE* log) { m_etaLog = log; }
 
@@ -67,6 +69,7 @@ private:
     };
     void OnProgress(const TProgressInfo& info);
     void OnTerminate(const TTerminateInfo& info);
+    void TrashSource(const TJob& job);
     // The duration of the output file as the probe reads it; none when it cannot be read.
     std::optional<int64_t> HeldDuration(const std::string& output);
 
@@ -79,6 +82,7 @@ private:
     TRunTotals m_totals;
     std::string m_queueError;
     bool m_finalSeen = false;
+    bool m_trashSources = false;
 };
 
 }  // namespace vantrel::cli

@@ -19,6 +19,9 @@ const char* const UsageText =
     "  --out DIR             output folder (default: the one in system.ini, else ~/Video_Directory)\n"
     "  --overwrite           overwrite existing outputs (default: name them NAME(New_n).EXT)\n"
     "  --jobs N              convert N files at once (1-10, default 1)\n"
+    "  --trash-sources       move each source to the desktop's trash once its output passed the check\n"
+    "                        (never after a failed, stopped or unchecked output, never when the\n"
+    "                        output is the source)\n"
     "  --verbose             print the engine's log\n"
     "  --eta-log FILE        write the whole queue's estimated remaining time at each progress report\n"
     "                        to FILE, one line \"<ms since start> <estimate ms or -1>\"\n"
@@ -164,6 +167,8 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
         request.Jobs = *jobs;
     } else if (option == "--verbose") {
         request.Verbose = true;
+    } else if (option == "--trash-sources") {
+        request.TrashSources = true;
     } else if (option == "--eta-log") {
         const auto value = args.TakeValue();
         if (!value || value->empty())

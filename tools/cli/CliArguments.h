@@ -36,6 +36,7 @@ struct TCliRequest {
     IfOutputExists IfExists = IfOutputExists::Rename;
     int Jobs = 1;
     bool Verbose = false;
+    bool TrashSources = false;          // --trash-sources
     std::optional<std::string> EtaLog;  // where the queue estimates go, for measuring them
     std::string Manifest;               // --plan, --manifest, --report
     std::optional<std::string> Root;    // --root: the shared folder manifest paths are relative to

@@ -104,6 +104,7 @@ int Convert(const TCliRequest& request)
     TOutputNamePlan names(request.IfExists);
     for (const std::string& file : request.Files)
         names.AddSource(file);
+    run.TrashSourcesWhenVerified(request.TrashSources);
     const std::string folderProblem = PrepareOutputFolder(folder);
     for (const std::string& file : request.Files) {
         if (g_interrupted)
