@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 #include "Manifest.h"
 #include "ManifestActions.h"
+#include "ManifestSplit.h"
 #include "ProfileChoice.h"
 #include "SourceProfile.h"
 #include "TaskResult.h"
@@ -182,10 +183,19 @@ int PlanManifest(const TCliRequest& request)
             if (request.Filters[i])
                 entry.Filters.push_back(kFilterNames[i]);
         entry.Settings = SettingsFields(*prepared.Settings);
-        entry.DurationUs = ExpectedOutput(source.File, options.Input, options.Output).Duration;
+        const TOutputExpectation expected = ExpectedOutput(source.File, options.Input, options.Output);
+        entry.DurationUs = expected.Duration;
         std::printf("%d  %s -> %s  (%s)\n", entry.Task, source.File.c_str(), output.Path.c_str(),
                     SecondsText(entry.DurationUs).c_str());
-        manifest.Entries.push_back(std::move(entry));
+        std::string notice;
+        for (TManifestEntry& piece :
+             SplitIfLong(entry, source.File, request.SplitSeconds, expected.Video, expected.Audio, notice)) {
+            if (piece.Piece)
+                std::printf("  %d  piece %s\n", piece.Task, piece.Output.c_str());
+            manifest.Entries.push_back(std::move(piece));
+        }
+        if (!notice.empty())
+            std::printf("  %s\n", notice.c_str());
     }
 
     if (manifest.Entries.empty()) {
