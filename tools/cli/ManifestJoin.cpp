@@ -189,8 +189,11 @@ int JoinManifest(const TCliRequest& request)
         std::fprintf(stderr, "vantrel-cli: %s\n", component.LastErrorText().c_str());
         return kFailedStatus;
     }
+    const std::map<std::string, TPieceGroup> groups = PieceGroups(manifest);
+    if (groups.empty())
+        return 0;  // nothing was split
     int counts[4] = {};
-    for (const auto& [joined, group] : PieceGroups(manifest))
+    for (const auto& [joined, group] : groups)
         ++counts[static_cast<int>(TJoinStep(manifest, request.Manifest, group, root).Run())];
     std::printf("joined %d, joined before %d, waiting for pieces %d, failed %d\n", counts[0], counts[1], counts[2],
                 counts[3]);
