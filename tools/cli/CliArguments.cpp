@@ -35,6 +35,7 @@ const char* const UsageText =
     "                        duration in microseconds. A DIR is searched through; its files keep their\n"
     "                        subfolders under the output folder. Files that are not audio or video are\n"
     "                        left out with a notice. --cut is not available here.\n"
+    "  --jobs N              with --plan: probe N sources at once (default: one per core, 2 to 8)\n"
     "  --split SECONDS       with --plan: a source longer than SECONDS becomes several entries, pieces\n"
     "                        of its pictures that start at key frames about SECONDS apart and one for\n"
     "                        its whole sound, each converted on its own into a hidden file beside the\n"
@@ -172,6 +173,7 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
         if (!jobs || *jobs < 1 || *jobs > 10)
             return "--jobs needs a number from 1 to 10, not \"" + std::string(*value) + "\"";
         request.Jobs = *jobs;
+        request.JobsGiven = true;
     } else if (option == "--verbose") {
         request.Verbose = true;
     } else if (option == "--eta-log") {

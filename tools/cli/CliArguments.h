@@ -36,6 +36,7 @@ struct TCliRequest {
     std::optional<std::string> OutputFolder;
     IfOutputExists IfExists = IfOutputExists::Rename;
     int Jobs = 1;
+    bool JobsGiven = false;             // with --plan: sources probed at once (else a few per core)
     bool Verbose = false;
     std::optional<std::string> EtaLog;  // where the queue estimates go, for measuring them
     std::string Manifest;               // --plan, --manifest, --report

@@ -129,6 +129,10 @@ std::string ManifestEntryLine(const TManifestEntry& entry)
     line["filters"] = entry.Filters;
     line["settings"] = entry.Settings;
     line["duration_us"] = entry.DurationUs;
+    if (entry.SourceBytes >= 0 && entry.SourceModifiedNs >= 0) {
+        line["source_bytes"] = entry.SourceBytes;
+        line["source_mtime_ns"] = entry.SourceModifiedNs;
+    }
     if (const std::optional<TManifestPiece>& piece = entry.Piece)
         line["piece"] = {{"joined", piece->Joined},
                          {"index", piece->Index},
@@ -183,6 +187,10 @@ TManifestRead ParseManifest(const std::string& text, const std::string& name)
         entry.Filters = fields.Texts("filters");
         entry.Settings = fields.TextMap("settings");
         entry.DurationUs = fields.Whole("duration_us");
+        if (object.contains("source_bytes") || object.contains("source_mtime_ns")) {
+            entry.SourceBytes = fields.Whole("source_bytes");
+            entry.SourceModifiedNs = fields.Whole("source_mtime_ns");
+        }
         if (const auto piece = object.find("piece"); piece != object.end()) {
             if (!piece->is_object() || !piece->contains("sound") || !(*piece)["sound"].is_boolean())
                 return Failure(name, lineNumber, "\"piece\" must be an object with \"sound\" true or false");

@@ -39,6 +39,10 @@ struct TManifestEntry {
     std::map<std::string, std::string> Settings;
     int64_t DurationUs = -1;           // the output's expected duration; below zero when unknown
     std::optional<TManifestPiece> Piece;  // Output is then the piece's file, hidden beside Joined
+    // The source as it was planned, so that planning again can keep entries of unchanged sources;
+    // below zero when unknown.
+    int64_t SourceBytes = -1;
+    int64_t SourceModifiedNs = -1;
 };
 
 // A short text that changes whenever the entry's format, filters or confirmed settings do: a
