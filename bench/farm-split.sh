@@ -6,6 +6,7 @@
 # cleanly, lasts as long as the source within 0.1 s, and its sound around each join is the sound
 # of the one-job conversion there (largest sample difference within half a second of a join).
 #   FARM_BUILD=DIR uses the programs of an existing build instead of the release build.
+#   SOURCE_KIND=hd takes a progressive 1080p source instead of the 1080i one.
 source "$(dirname "$0")/common.sh"
 source "$root/tests/farm/slurm_cluster.sh"
 source_seconds=${SOURCE_SECONDS:-600}
@@ -27,7 +28,11 @@ trap 'slurm_cluster_stop; rm -rf "$work" "$results"' EXIT
 trap 'exit 1' INT TERM HUP
 slurm_cluster_start "$work/cluster" "$(nproc)" >/dev/null || { echo "the cluster did not start" >&2; exit 1; }
 
-source_file=$(make_hdi_source "$source_seconds")
+if [ "${SOURCE_KIND:-hdi}" = hd ]; then
+  source_file=$(make_hd_source "$source_seconds")
+else
+  source_file=$(make_hdi_source "$source_seconds")
+fi
 site=$work/site
 mkdir -p "$site/in"
 cp "$source_file" "$site/in/long.mts"
@@ -76,8 +81,8 @@ print("  sound within 0.5 s of each of the %d joins: largest sample difference f
 print("  hidden piece files left beside it: %s" % left)
 PY
 awk -v o="$one_job" -v p="$planned" -v s="$start" -v e="$ended" -v n="$pieces" -v c="$(nproc)" \
-    -v m="$source_seconds" -v ps="$piece_seconds" 'BEGIN {
-  printf "%d s 1080i source, format 515, on one %d-core node\n", m, c
+    -v m="$source_seconds" -v ps="$piece_seconds" -v k="${SOURCE_KIND:-hdi}" 'BEGIN {
+  printf "%d s %s source, format 515, on one %d-core node\n", m, k, c
   printf "one vantrel-cli job                       wall %8.2f s\n", o
   printf "--plan --split %d (%d pieces with the sound) wall %8.2f s\n", ps, n, p - s
   printf "farm-slurm.sh --limit 2, joined           wall %8.2f s (submission to the report job'"'"'s end)\n", e - p
