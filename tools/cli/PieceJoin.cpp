@@ -88,7 +88,12 @@ struct TPictureKind {
     int Height;
     int Format;
     explicit TPictureKind(const AVCodecParameters& p) : Codec(p.codec_id), Width(p.width), Height(p.height), Format(p.format) {}
-    bool operator==(const TPictureKind&) const = default;
+    // A pixel format the probe could not read from a piece's first packets does not count.
+    bool Fits(const TPictureKind& other) const
+    {
+        return Codec == other.Codec && Width == other.Width && Height == other.Height &&
+               (Format < 0 || other.Format < 0 || Format == other.Format);
+    }
 };
 
 }  // namespace
@@ -150,7 +155,7 @@ std::string JoinPieces(const std::vector<TPicturePiece>& pictures, const std::op
             pictureReader = std::make_unique<TPieceReader>(pictures[pieceIndex].File, AVMEDIA_TYPE_VIDEO);
             if (!pictureReader->Error().empty())
                 return pictureReader->Error();
-            if (!(TPictureKind(*pictureReader->Stream()->codecpar) == firstKind))
+            if (!TPictureKind(*pictureReader->Stream()->codecpar).Fits(firstKind))
                 return pictures[pieceIndex].File + " holds other pictures than the first piece";
             shift = origin +
                     av_rescale_q(pictures[pieceIndex].StartUs - pictures[0].StartUs, AV_TIME_BASE_Q, pictureBase) -
