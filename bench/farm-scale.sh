@@ -3,7 +3,8 @@
 # reported on (text and JSON) with no results and with half of them done, and resubmitted with
 # farm-slurm.sh to a one-node cluster started on 127.0.0.1 (held, then cancelled, so nothing is
 # converted); and planning timed on PLAN_SOURCES real sources (default 2,000 links to one small
-# clip), per entry. Prints wall and CPU seconds of each step.
+# clip), per entry: one source at a time and on a few threads, and planned again with the sources
+# unchanged (their entries kept) and changed. Prints wall and CPU seconds of each step.
 #   FARM_BUILD=DIR uses the programs of an existing build instead of the release build.
 source "$(dirname "$0")/common.sh"
 source "$root/tests/farm/common.sh"
@@ -81,7 +82,25 @@ mkdir -p "$work/plan/in"
 ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -f lavfi -i sine=duration=2 \
   -c:v libx264 -preset veryfast -c:a aac "$work/clip.mp4"
 for ((n = 0; n < plan_sources; ++n)); do ln "$work/clip.mp4" "$work/plan/in/c$n.mp4"; done
-timed "--plan of $plan_sources sources" "$cli" --plan "$work/plan/m.jsonl" --root "$work/plan" --out "$work/plan/out" \
-  --format 515 "$work/plan/in"
-awk -v w="$wall" -v n="$plan_sources" -v e="$entries" \
-  'BEGIN {printf "  %.2f ms a source; %d sources would take %.0f s\n", 1000 * w / n, e, w / n * e}'
+plan=("$cli" --plan "$work/plan/m.jsonl" --root "$work/plan" --out "$work/plan/out" --format 515 "$work/plan/in")
+per_source() {
+  awk -v w="$wall" -v n="$plan_sources" -v e="$entries" \
+    'BEGIN {printf "  %.2f ms a source; %d sources would take %.0f s\n", 1000 * w / n, e, w / n * e}'
+}
+# Probing one source at a time, then on a few threads (the default), each a first plan.
+for jobs in 1 2 4; do
+  rm -f "$work/plan/m.jsonl"
+  timed "--plan of $plan_sources sources, --jobs $jobs" "${plan[@]}" --jobs "$jobs"
+  per_source
+done
+rm -f "$work/plan/m.jsonl"
+timed "--plan of $plan_sources sources, default threads" "${plan[@]}"
+per_source
+# Planned again with nothing changed: every entry is kept without opening its source.
+timed "--plan again of $plan_sources unchanged sources" "${plan[@]}"
+grep -o "[0-9]* kept from the last plan" "$work/out" | sed 's/^/  /'
+per_source
+# The sources are hard links of one file: touching one changes them all, so all are probed again.
+touch "$work/plan/in/c0.mp4"
+timed "--plan again after every source changed" "${plan[@]}"
+per_source

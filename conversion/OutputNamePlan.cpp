@@ -39,6 +39,14 @@ bool TOutputNamePlan::TFiles::Holds(const std::string& path) const
 
 bool TOutputNamePlan::Given(const std::string& path) const { return m_given.Holds(path); }
 
+bool TOutputNamePlan::Claim(const std::string& path)
+{
+    if (Given(path) || IsSource(path))
+        return false;
+    m_given.Add(path);
+    return true;
+}
+
 void TOutputNamePlan::AddSource(const std::string& sourceFile) { m_sources.Add(sourceFile); }
 
 bool TOutputNamePlan::IsSource(const std::string& path) const { return m_sources.Holds(path); }

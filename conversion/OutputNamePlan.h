@@ -27,6 +27,9 @@ public:
     // another name.
     TOutputChoice Reserve(const std::string& plannedPath, const std::string& sourceFile,
                           const FileExists& existing = FileExistsOnDisk);
+    // Reserves exactly this name (a name kept from an earlier plan of the same files); false, and
+    // nothing reserved, when it was given already or is a source of the run.
+    bool Claim(const std::string& path);
     // Whether an earlier file of the run was given this name.
     bool Given(const std::string& path) const;
 

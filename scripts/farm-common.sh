@@ -1,8 +1,8 @@
 # Shared by the farm scripts; sourced, not run.
 
 # pending_entries SCRIPT CLI MANIFEST [--root DIR]: prints the numbers of the entries that a run
-# should take, one a line: every entry that vantrel-cli's JSON report does not call done or
-# running. Exits with the report's status when the report itself failed.
+# should take, one a line: every entry that vantrel-cli's JSON report does not call done, running
+# or piece_done (a converted piece of a split source, waiting for the join). Exits with the report's status when the report itself failed.
 pending_entries() {
   local script=$1 cli=$2 manifest=$3 report report_status=0
   shift 3
@@ -17,7 +17,7 @@ pending_entries() {
 import json, sys
 report = json.load(open(sys.argv[1]))
 for entry in report["entries"]:
-    if entry["state"] not in ("done", "running"):
+    if entry["state"] not in ("done", "running", "piece_done"):
         print(entry["task"])
 running = report["counts"]["running"]
 if running:
@@ -27,11 +27,21 @@ if running:
   [ "$report_status" -le 1 ] || { echo "$script: the JSON report cannot be read" >&2; exit 1; }
 }
 
-# nothing_pending SCRIPT CLI MANIFEST [--root DIR]: says why there is nothing to take and exits:
-# 0 when every entry is done, 1 when some are still running elsewhere.
+# join_and_report CLI MANIFEST [--root DIR]: joins the split sources whose pieces are all done,
+# then prints the report and returns its status.
+join_and_report() {
+  local cli=$1 manifest=$2
+  shift 2
+  "$cli" --join "$manifest" "$@" || true
+  "$cli" --report "$manifest" "$@"
+}
+
+# nothing_pending SCRIPT CLI MANIFEST [--root DIR]: joins what waits for the join, says why there
+# is nothing to take and exits: 0 when every entry is done, 1 when some are still running elsewhere.
 nothing_pending() {
   local script=$1 cli=$2 manifest=$3
   shift 3
+  "$cli" --join "$manifest" "$@" >/dev/null || true
   if "$cli" --report "$manifest" "$@" >/dev/null; then
     echo "every entry of $manifest is done"
     exit 0

@@ -54,4 +54,5 @@ printf '%s\n' "${pending[@]}" |
   parallel --sshloginfile "$hosts" ${jobs:+--jobs "$jobs"} --joblog "$log" --tag --line-buffer \
            "$task_command --task {}" || true
 
-"$local_cli" --report "$manifest" "${root_args[@]}"
+# The pieces of split sources are joined here once all of them are done.
+join_and_report "$local_cli" "$manifest" "${root_args[@]}"

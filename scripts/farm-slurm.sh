@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Converts the entries of a vantrel-cli manifest on a Slurm cluster: job arrays with a task per
 # entry that is not done yet, each array within the cluster's MaxArraySize, and a report job
-# that runs once the arrays have ended. Run it again after failures: it submits only the entries
-# that are still not done.
+# that runs once the arrays have ended and first joins the pieces of sources planned with
+# --split. Run it again after failures: it submits only the entries that are still not done.
 #
 #   farm-slurm.sh [options] MANIFEST [-- SBATCH-OPTION...]
 #     --limit N        at most N tasks run at once (sbatch --array=...%N; the arrays run one
@@ -106,7 +106,8 @@ for list in "$lists"/entries-*; do
 done
 echo "submitted $pending_count tasks as ${#arrays[@]} job array(s) of at most $max_array (MaxArraySize)"
 
-report_command="exec $(quoted "$cli" --report "$manifest" "${root_args[@]}")"
+# The report job first joins the pieces of split sources whose pieces are all done.
+report_command="$(quoted "$cli" --join "$manifest" "${root_args[@]}"); exec $(quoted "$cli" --report "$manifest" "${root_args[@]}")"
 wait_args=()
 [ "$wait" -eq 1 ] && wait_args=(--wait)
 report_status=0

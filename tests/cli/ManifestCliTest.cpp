@@ -341,8 +341,11 @@ TEST(CliManifest, PlanningAgainWithOtherSettingsRedoesTheEntries)
     const FileStamp before = Stamp(video);
 
     // Planned again with the same settings, the manifest keeps its identity and its done entry.
+    // Its source unchanged, the entry is kept without opening the source again.
     const std::string id = JsonLines(manifest)[0]["id"];
-    ASSERT_EQ(plan("320*240").status, 0);
+    const CliResult again = plan("320*240");
+    ASSERT_EQ(again.status, 0);
+    EXPECT_TRUE(Mentions(again.output, "1 kept from the last plan")) << again.output;
     EXPECT_EQ(JsonLines(manifest)[0]["id"], id);
     EXPECT_EQ(JsonReport(manifest)["entries"][0]["state"], "done");
     EXPECT_TRUE(Mentions(RunCli({"--manifest", manifest, "--task", "0"}).output, "passes the check; skipped"));
@@ -359,6 +362,14 @@ TEST(CliManifest, PlanningAgainWithOtherSettingsRedoesTheEntries)
     EXPECT_TRUE(Mentions(redo.output, "was made with other settings; converting it again")) << redo.output;
     EXPECT_EQ(ProbeDetails(video).First("video")->at("width"), "640");
     EXPECT_EQ(RunCli({"--report", manifest}).status, 0);
+
+    // Another recording at the source's name is probed again.
+    fs::remove(site + "/in/a.mp4");
+    Place("mpeg4.avi", site + "/in/a.mp4");
+    const CliResult changed = plan("640*480");
+    ASSERT_EQ(changed.status, 0) << changed.output;
+    EXPECT_FALSE(Mentions(changed.output, "kept from the last plan")) << changed.output;
+    EXPECT_EQ(JsonLines(manifest)[1]["source_bytes"], fs::file_size(site + "/in/a.mp4"));
 }
 
 TEST(CliManifest, EntriesOutsideTheRootAreRefused)

@@ -2,10 +2,12 @@
 // figures from a set of results.
 #include "Manifest.h"
 #include "ManifestReport.h"
+#include "ManifestSplit.h"
 #include "TaskResult.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 using namespace vantrel::cli;
@@ -263,6 +265,96 @@ TEST(ManifestReport, FiguresFromTheResults)
     ASSERT_EQ(later.InState(EntryState::Running).size(), 1u);
     EXPECT_TRUE(Mentions(ReportText(later), "running: 1\n  3 c3.mts: running on n2 (process 4242) since "))
         << ReportText(later);
+}
+
+// Key frames every 2 s of a 35 s source, pieces of 10 s: the pieces start at key frames, and a
+// last piece shorter than a fifth of the others goes to the one before.
+TEST(SplitSources, PiecesStartAtKeyFramesAndReadBack)
+{
+    std::vector<int64_t> keyFrames;
+    for (int64_t t = 0; t < 35000000; t += 2000000)
+        keyFrames.push_back(t);
+    const struct {
+        int64_t pieceUs;
+        int64_t durationUs;
+        std::vector<int64_t> starts;
+    } cases[] = {{10000000, 35000000, {0, 10000000, 20000000, 30000000}},
+                 {10000000, 31000000, {0, 10000000, 20000000}},
+                 {9000000, 35000000, {0, 10000000, 20000000, 30000000}},
+                 {40000000, 35000000, {0}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PieceStarts(keyFrames, c.pieceUs, c.durationUs), c.starts) << c.pieceUs << " " << c.durationUs;
+
+    const TManifestEntry whole = Entry(0, "cam/long.mts", 35000000);
+    const std::vector<TManifestEntry> pieces = PieceEntries(whole, {0, 10000000, 20000000, 30000000}, true);
+    ASSERT_EQ(pieces.size(), 5u);
+    EXPECT_EQ(pieces[1].Output, "out/cam/.long.mts.mkv.part001.mkv");
+    EXPECT_EQ(pieces[4].Output, "out/cam/.long.mts.mkv.sound.mkv");
+    EXPECT_EQ(pieces[3].DurationUs, 5000000);
+    EXPECT_EQ(pieces[4].DurationUs, 35000000);
+    EXPECT_NE(SettingsFingerprint(pieces[1]), SettingsFingerprint(pieces[2]));
+    std::string text = ManifestHeaderLine({"5f2a", "/srv", "rename", "", ""}) + "\n";
+    for (const TManifestEntry& piece : pieces)
+        text += ManifestEntryLine(piece) + "\n";
+    const TManifestRead read = ParseManifest(text, "m.jsonl");
+    ASSERT_TRUE(read.Manifest) << read.Error;
+    const TManifestPiece& back = *read.Manifest->Entries[2].Piece;
+    EXPECT_EQ(back.Joined, "out/cam/long.mts.mkv");
+    EXPECT_EQ(back.Index, 2);
+    EXPECT_EQ(back.StartUs, 20000000);
+    EXPECT_EQ(back.EndUs, 30000000);
+    EXPECT_FALSE(back.Sound);
+    EXPECT_TRUE(read.Manifest->Entries[4].Piece->Sound);
+    EXPECT_FALSE(ParseManifest(text + "{\"task\":5,\"source\":\"a\",\"output\":\"b\",\"format\":515,\"set\":[],"
+                               "\"filters\":[],\"settings\":{},\"duration_us\":1,\"piece\":{\"joined\":\"c\"}}\n",
+                               "m.jsonl").Manifest);
+}
+
+// A split source is done only once its output is joined: converted pieces wait for the join, and
+// the joined output counts its media once.
+TEST(SplitSources, ThePiecesAreDoneOnceTheOutputIsJoined)
+{
+    TManifest manifest;
+    manifest.Header.Id = "5f2a";
+    manifest.Entries = PieceEntries(Entry(0, "long.mts", 25000000), {0, 10000000, 20000000}, true);
+    const auto done = [&](const TManifestEntry& entry, const std::string& output) {
+        TTaskResult r;
+        r.ManifestId = "5f2a";
+        r.Fingerprint = SettingsFingerprint(entry);
+        r.Task = entry.Task;
+        r.Source = entry.Source;
+        r.Output = output;
+        r.Status = TaskStatus::Done;
+        r.Started = "2026-12-13T10:00:00.000Z";
+        r.Ended = "2026-12-13T10:01:00.000Z";
+        r.ConvertSeconds = 60;
+        r.MediaUs = 25000000;
+        r.OutputBytes = 1000;
+        return TOutputState{r, 1000, {}};
+    };
+    std::map<std::string, TOutputState> disk;
+    const auto lookup = [&](const std::string& output) {
+        const auto it = disk.find("/srv/" + std::filesystem::path(output).lexically_relative("/srv").string());
+        return it == disk.end() ? TOutputState{} : it->second;
+    };
+    for (const TManifestEntry& piece : manifest.Entries)
+        disk["/srv/" + piece.Output] = done(piece, piece.Output);
+    const TManifestReport waiting = BuildReport(manifest, "/srv", lookup);
+    EXPECT_EQ(waiting.Done, 0);
+    EXPECT_EQ(waiting.InState(EntryState::PieceDone).size(), 4u);
+    EXPECT_EQ(waiting.PlannedUs, 25000000);
+    EXPECT_TRUE(Mentions(ReportText(waiting), "pieces waiting for the join: 4\n  0 long.mts: converted; waits for "
+                                              "the join into out/long.mts.mkv\n"));
+
+    // Joined: the result at the output is the last piece's task's; a result there of another
+    // piece's task is not the join's.
+    disk["/srv/out/long.mts.mkv"] = done(manifest.Entries[1], "out/long.mts.mkv");
+    EXPECT_EQ(BuildReport(manifest, "/srv", lookup).Done, 0);
+    disk["/srv/out/long.mts.mkv"] = done(manifest.Entries[3], "out/long.mts.mkv");
+    const TManifestReport joined = BuildReport(manifest, "/srv", lookup);
+    EXPECT_TRUE(joined.AllDone());
+    EXPECT_EQ(joined.DoneUs, 25000000);
+    EXPECT_DOUBLE_EQ(joined.ConvertSeconds, 60);
 }
 
 }  // namespace

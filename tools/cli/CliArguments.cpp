@@ -12,6 +12,7 @@ const char* const UsageText =
     "       vantrel-cli --plan MANIFEST [--root DIR] [options] FILE|DIR...\n"
     "       vantrel-cli --manifest MANIFEST --task N [--root DIR] [--verbose]\n"
     "       vantrel-cli --report MANIFEST [--root DIR] [--json]\n"
+    "       vantrel-cli --join MANIFEST [--root DIR]\n"
     "  --format N            catalogue format (default 500; see --list)\n"
     "  --set BOX=ITEM        choose ITEM (its text or zero-based index) in box BOX (1-10; see --show N)\n"
     "  --hflip --vflip --negate   picture filters\n"
@@ -37,6 +38,11 @@ const char* const UsageText =
     "                        duration in microseconds. A DIR is searched through; its files keep their\n"
     "                        subfolders under the output folder. Files that are not audio or video are\n"
     "                        left out with a notice. --cut is not available here.\n"
+    "  --jobs N              with --plan: probe N sources at once (default: one per core, 2 to 8)\n"
+    "  --split SECONDS       with --plan: a source longer than SECONDS becomes several entries, pieces\n"
+    "                        of its pictures that start at key frames about SECONDS apart and one for\n"
+    "                        its whole sound, each converted on its own into a hidden file beside the\n"
+    "                        output; --join then puts them together into the output\n"
     "  --root DIR            with --plan: store paths relative to DIR (every source and output must\n"
     "                        be under it), so machines that mount the shared folder elsewhere can run\n"
     "                        the tasks with their own --root; with --manifest or --report: the root\n"
@@ -55,8 +61,13 @@ const char* const UsageText =
     "                        done only when its result names this manifest, the entry and its\n"
     "                        settings; an output another manifest's task made is \"not done\"\n"
     "  --json                with --report: one JSON document instead, for scripts: \"counts\" and,\n"
-    "                        per entry, its \"state\" (done, running, failed, missing, not_done),\n"
-    "                        \"reason\", \"started\", \"ended\" and \"host\"\n";
+    "                        per entry, its \"state\" (done, running, failed, missing, not_done,\n"
+    "                        piece_done),\n"
+    "                        \"reason\", \"started\", \"ended\" and \"host\"\n"
+    "  --join MANIFEST       join the pieces of every split source whose pieces are all converted, by\n"
+    "                        stream copy, into its output; the output is checked and the pieces are\n"
+    "                        removed only once it passes. A piece counts as done once its source's\n"
+    "                        output is joined\n";
 
 namespace {
 
@@ -165,6 +176,7 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
         if (!jobs || *jobs < 1 || *jobs > 10)
             return "--jobs needs a number from 1 to 10, not \"" + std::string(*value) + "\"";
         request.Jobs = *jobs;
+        request.JobsGiven = true;
     } else if (option == "--verbose") {
         request.Verbose = true;
     } else if (option == "--trash-sources") {
@@ -174,13 +186,23 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
         if (!value || value->empty())
             return missing();
         request.EtaLog = std::string(*value);
-    } else if (option == "--plan" || option == "--manifest" || option == "--report") {
+    } else if (option == "--plan" || option == "--manifest" || option == "--report" || option == "--join") {
         const auto value = args.TakeValue();
         if (!value || value->empty())
             return missing();
         request.Manifest = std::string(*value);
-        request.Action = option == "--plan" ? CliAction::Plan : option == "--report" ? CliAction::Report
-                                                                                   : CliAction::Task;
+        request.Action = option == "--plan"     ? CliAction::Plan
+                         : option == "--report" ? CliAction::Report
+                         : option == "--join"   ? CliAction::Join
+                                                : CliAction::Task;
+    } else if (option == "--split") {
+        const auto value = args.TakeValue();
+        if (!value)
+            return missing();
+        const auto seconds = WholeNumber(*value);
+        if (!seconds || *seconds < 1)
+            return "--split needs a number of seconds from 1 on, not \"" + std::string(*value) + "\"";
+        request.SplitSeconds = *seconds;
     } else if (option == "--json") {
         request.Json = true;
     } else if (option == "--task") {
@@ -237,9 +259,14 @@ TParsedArguments ParseArguments(int argc, const char* const* argv)
             parsed.Error = "--task takes no files: the manifest names them";
         return parsed;
     }
-    if (request.Action == CliAction::Report) {
+    if (request.SplitSeconds > 0 && request.Action != CliAction::Plan) {
+        parsed.Error = "--split applies to --plan only";
+        return parsed;
+    }
+    if (request.Action == CliAction::Report || request.Action == CliAction::Join) {
         if (!request.Files.empty())
-            parsed.Error = "--report takes no files: the manifest names them";
+            parsed.Error = request.Action == CliAction::Join ? "--join takes no files: the manifest names them"
+                                                             : "--report takes no files: the manifest names them";
         return parsed;
     }
     if (request.TaskNumber >= 0) {

@@ -24,7 +24,8 @@ struct TCutRequest {
 
 // Plan writes a manifest of the files instead of converting them; Task converts one entry of a
 // manifest; Report sums up a manifest's results.
-enum class CliAction { Convert, List, Show, Help, Plan, Task, Report };
+// Join puts together the converted pieces of a manifest's split sources.
+enum class CliAction { Convert, List, Show, Help, Plan, Task, Report, Join };
 
 struct TCliRequest {
     CliAction Action = CliAction::Convert;
@@ -35,6 +36,7 @@ struct TCliRequest {
     std::optional<std::string> OutputFolder;
     IfOutputExists IfExists = IfOutputExists::Rename;
     int Jobs = 1;
+    bool JobsGiven = false;             // with --plan: sources probed at once (else a few per core)
     bool Verbose = false;
     bool TrashSources = false;          // --trash-sources
     std::optional<std::string> EtaLog;  // where the queue estimates go, for measuring them
@@ -42,6 +44,7 @@ struct TCliRequest {
     std::optional<std::string> Root;    // --root: the shared folder manifest paths are relative to
     int TaskNumber = -1;                // --task
     bool Json = false;                  // --report --json
+    int SplitSeconds = 0;               // --plan --split: sources longer than this go in pieces
     std::vector<std::string> Files;
 };
 

@@ -129,6 +129,16 @@ std::string ManifestEntryLine(const TManifestEntry& entry)
     line["filters"] = entry.Filters;
     line["settings"] = entry.Settings;
     line["duration_us"] = entry.DurationUs;
+    if (entry.SourceBytes >= 0 && entry.SourceModifiedNs >= 0) {
+        line["source_bytes"] = entry.SourceBytes;
+        line["source_mtime_ns"] = entry.SourceModifiedNs;
+    }
+    if (const std::optional<TManifestPiece>& piece = entry.Piece)
+        line["piece"] = {{"joined", piece->Joined},
+                         {"index", piece->Index},
+                         {"start_us", piece->StartUs},
+                         {"end_us", piece->EndUs},
+                         {"sound", piece->Sound}};
     return Dump(line);
 }
 
@@ -177,6 +187,22 @@ TManifestRead ParseManifest(const std::string& text, const std::string& name)
         entry.Filters = fields.Texts("filters");
         entry.Settings = fields.TextMap("settings");
         entry.DurationUs = fields.Whole("duration_us");
+        if (object.contains("source_bytes") || object.contains("source_mtime_ns")) {
+            entry.SourceBytes = fields.Whole("source_bytes");
+            entry.SourceModifiedNs = fields.Whole("source_mtime_ns");
+        }
+        if (const auto piece = object.find("piece"); piece != object.end()) {
+            if (!piece->is_object() || !piece->contains("sound") || !(*piece)["sound"].is_boolean())
+                return Failure(name, lineNumber, "\"piece\" must be an object with \"sound\" true or false");
+            TFieldReader pieceFields(*piece);
+            entry.Piece = TManifestPiece{pieceFields.Text("joined"), static_cast<int>(pieceFields.Whole("index")),
+                                         pieceFields.Whole("start_us"), pieceFields.Whole("end_us"),
+                                         (*piece)["sound"].get<bool>()};
+            if (!pieceFields.Problem().empty())
+                return Failure(name, lineNumber, "\"piece\": " + pieceFields.Problem());
+            if (entry.Piece->Joined.empty())
+                return Failure(name, lineNumber, "a piece needs the output it is joined into");
+        }
         if (!fields.Problem().empty())
             return Failure(name, lineNumber, fields.Problem());
         if (entry.Task != static_cast<int>(manifest.Entries.size()))
@@ -229,9 +255,26 @@ std::string SettingsFingerprint(const TManifestEntry& entry)
         add(name);
         add(value);
     }
+    // A piece planned with other bounds is another piece.
+    if (const std::optional<TManifestPiece>& piece = entry.Piece) {
+        add(piece->Joined);
+        add(std::to_string(piece->Index));
+        add(std::to_string(piece->StartUs));
+        add(std::to_string(piece->EndUs));
+        add(piece->Sound ? "sound" : "pictures");
+    }
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
+}
+
+std::map<std::string, TPieceGroup> PieceGroups(const TManifest& manifest)
+{
+    std::map<std::string, TPieceGroup> groups;
+    for (const TManifestEntry& entry : manifest.Entries)
+        if (entry.Piece)
+            groups[entry.Piece->Joined].Pieces.push_back(&entry);
+    return groups;
 }
 
 std::string NewManifestId()

@@ -18,6 +18,16 @@ struct TManifestHeader {
     std::string Host;                  // where
 };
 
+// One piece of a source that is converted in pieces and joined: the pictures from a key frame to
+// the next piece's, or the sound of the whole source.
+struct TManifestPiece {
+    std::string Joined;                // the output the pieces are joined into, stored like Output
+    int Index = 0;                     // the pieces of one source are numbered from 0
+    int64_t StartUs = 0;               // from the source's start, at a key frame
+    int64_t EndUs = -1;                // where the next piece starts; below zero: to the end
+    bool Sound = false;                // the whole source's sound instead of a span of its pictures
+};
+
 struct TManifestEntry {
     int Task = 0;                      // the entry's number, from 0, in file order
     std::string Source;                // relative to the root when the manifest has one
@@ -28,6 +38,11 @@ struct TManifestEntry {
     // The settings the choices confirmed to; a task confirms again and must arrive at the same.
     std::map<std::string, std::string> Settings;
     int64_t DurationUs = -1;           // the output's expected duration; below zero when unknown
+    std::optional<TManifestPiece> Piece;  // Output is then the piece's file, hidden beside Joined
+    // The source as it was planned, so that planning again can keep entries of unchanged sources;
+    // below zero when unknown.
+    int64_t SourceBytes = -1;
+    int64_t SourceModifiedNs = -1;
 };
 
 // A short text that changes whenever the entry's format, filters or confirmed settings do: a
@@ -40,6 +55,15 @@ struct TManifest {
     TManifestHeader Header;
     std::vector<TManifestEntry> Entries;
 };
+
+// The pieces of one source joined into one output, in task order; the last piece's task stands
+// for the join (its result at the joined output names that task).
+struct TPieceGroup {
+    std::vector<const TManifestEntry*> Pieces;
+    const TManifestEntry& JoinEntry() const { return *Pieces.back(); }
+};
+// By joined output, as the manifest stores it.
+std::map<std::string, TPieceGroup> PieceGroups(const TManifest& manifest);
 
 // One line each, without the line end. Empty when a text is not valid UTF-8, which JSON cannot
 // carry.

@@ -12,5 +12,6 @@ int PlanManifest(const TCliRequest& request);
 // `interrupted` turns true on SIGINT or SIGTERM: the conversion is stopped and recorded so.
 int RunManifestTask(const TCliRequest& request, const std::atomic<bool>& interrupted);
 int ReportManifest(const TCliRequest& request);
+int JoinManifest(const TCliRequest& request);
 
 }  // namespace vantrel::cli

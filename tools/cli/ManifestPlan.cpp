@@ -3,6 +3,8 @@
 #include "ExitStatus.h"
 #include "Manifest.h"
 #include "ManifestActions.h"
+#include "ManifestSplit.h"
+#include "PlanProbe.h"
 #include "ProfileChoice.h"
 #include "SourceProfile.h"
 #include "TaskResult.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace vantrel::cli {
 namespace {
@@ -76,14 +79,20 @@ std::string StoredPath(const std::string& root, const std::string& path, std::st
     return {};
 }
 
-// A manifest planned again keeps its identity, so that its done entries stay done where their
-// settings did not change.
-std::string ManifestIdFor(const std::string& path)
+// The manifest as planned before, if any: planning again keeps its identity, so that its done
+// entries stay done where their settings did not change, and its entries of unchanged sources.
+std::optional<TManifest> EarlierManifest(const std::string& path)
 {
     if (FileExistsOnDisk(path))
-        if (const TManifestRead earlier = ReadManifest(path); earlier.Manifest)
-            return earlier.Manifest->Header.Id;
-    return NewManifestId();
+        if (TManifestRead earlier = ReadManifest(path); earlier.Manifest)
+            return std::move(earlier.Manifest);
+    return std::nullopt;
+}
+
+// Probing runs on a few threads, as many as --jobs asks or one per core.
+int ProbeThreads(const TCliRequest& request)
+{
+    return request.JobsGiven ? request.Jobs : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
 }
 
 std::string SecondsText(int64_t microseconds)
@@ -127,15 +136,50 @@ int PlanManifest(const TCliRequest& request)
         return kFailedStatus;
     }
 
+    const std::optional<TManifest> earlier = EarlierManifest(request.Manifest);
+    const TEarlierEntries earlierEntries(earlier ? &*earlier : nullptr, root, request);
+    // Sources whose earlier entry is kept are not opened; the others are probed together first.
+    std::vector<TSourceStamp> stamps;
+    std::vector<const TManifestEntry*> kept;
+    std::vector<TSourceToProbe> toProbe;
+    std::vector<size_t> probeIndex;
+    for (const TPlannedSource& source : sources) {
+        std::string error;
+        const std::string stored = StoredPath(root, source.File, error);
+        stamps.push_back(SourceStampOf(source.File));
+        kept.push_back(error.empty() ? earlierEntries.Find(stored, stamps.back(), source.OutputFolder) : nullptr);
+        probeIndex.push_back(kept.back() ? SIZE_MAX : toProbe.size());
+        if (!kept.back())
+            toProbe.push_back({source.File, source.OutputFolder});
+    }
+    std::vector<TProbedSource> probes = ProbeSources(request, toProbe, ProbeThreads(request));
+    size_t keptCount = 0;
+
     TManifest manifest;
-    manifest.Header = {ManifestIdFor(request.Manifest), root, request.IfExists == IfOutputExists::Overwrite ? "overwrite" : "rename",
+    manifest.Header = {earlier ? earlier->Header.Id : NewManifestId(), root, request.IfExists == IfOutputExists::Overwrite ? "overwrite" : "rename",
                        UtcText(NowUnixSeconds()), HostName()};
     TOutputNamePlan names(request.IfExists);
     for (const TPlannedSource& source : sources)
         names.AddSource(source.File);
     bool namedFileLeftOut = false;
-    for (const TPlannedSource& source : sources) {
-        const TPreparedSource prepared = PrepareSource(request, source.File, source.OutputFolder, component);
+    for (size_t index = 0; index < sources.size(); ++index) {
+        const TPlannedSource& source = sources[index];
+        if (const TManifestEntry* earlierEntry = kept[index]) {
+            const std::string output = RootedPath(root, earlierEntry->Output);
+            if (names.Claim(output)) {
+                TManifestEntry entry = *earlierEntry;
+                entry.Task = static_cast<int>(manifest.Entries.size());
+                std::printf("%d  %s -> %s  (%s, unchanged since the last plan)\n", entry.Task, source.File.c_str(),
+                            output.c_str(), SecondsText(entry.DurationUs).c_str());
+                manifest.Entries.push_back(std::move(entry));
+                ++keptCount;
+                continue;
+            }
+            probes.push_back(ProbeSources(request, {{source.File, source.OutputFolder}}, 1).front());
+            probeIndex[index] = probes.size() - 1;
+        }
+        const TProbedSource& probed = probes[probeIndex[index]];
+        const TPreparedSource& prepared = probed.Prepared;
         if (!prepared.Settings) {
             std::fprintf(stderr, "not planned: %s: %s\n", source.File.c_str(), prepared.Error.c_str());
             namedFileLeftOut = namedFileLeftOut || source.Named;
@@ -167,23 +211,29 @@ int PlanManifest(const TCliRequest& request)
         if (const std::string notice = OutputChoiceNotice(source.File, output); !notice.empty())
             std::printf("%s\n", notice.c_str());
 
-        const TJobOptions options = SettingsToEngineOptions(*prepared.Settings, output.Path, AddMode::Batch);
         TManifestEntry entry;
         entry.Task = static_cast<int>(manifest.Entries.size());
         entry.Source = storedSource;
         entry.Output = storedOutput;
         entry.FormatType = request.FormatType;
-        for (const TBoxChoice& choice : request.BoxChoices)
-            entry.Choices.push_back(std::to_string(choice.Box) + "=" + choice.Item);
-        static constexpr const char* kFilterNames[] = {"hflip", "vflip", "negate"};
-        for (size_t i = 0; i < request.Filters.size(); ++i)
-            if (request.Filters[i])
-                entry.Filters.push_back(kFilterNames[i]);
+        entry.Choices = ChoiceTexts(request);
+        entry.Filters = FilterNames(request);
         entry.Settings = SettingsFields(*prepared.Settings);
-        entry.DurationUs = ExpectedOutput(source.File, options.Input, options.Output).Duration;
+        const TOutputExpectation& expected = probed.Expected;
+        entry.DurationUs = expected.Duration;
+        entry.SourceBytes = stamps[index].Bytes;
+        entry.SourceModifiedNs = stamps[index].ModifiedNs;
         std::printf("%d  %s -> %s  (%s)\n", entry.Task, source.File.c_str(), output.Path.c_str(),
                     SecondsText(entry.DurationUs).c_str());
-        manifest.Entries.push_back(std::move(entry));
+        std::string notice;
+        for (TManifestEntry& piece :
+             SplitIfLong(entry, source.File, request.SplitSeconds, expected.Video, expected.Audio, notice)) {
+            if (piece.Piece)
+                std::printf("  %d  piece %s\n", piece.Task, piece.Output.c_str());
+            manifest.Entries.push_back(std::move(piece));
+        }
+        if (!notice.empty())
+            std::printf("  %s\n", notice.c_str());
     }
 
     if (manifest.Entries.empty()) {
@@ -194,8 +244,11 @@ int PlanManifest(const TCliRequest& request)
         std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
         return kFailedStatus;
     }
-    std::printf("%zu entries planned in %s (tasks 0-%zu)\n", manifest.Entries.size(), request.Manifest.c_str(),
+    std::printf("%zu entries planned in %s (tasks 0-%zu)", manifest.Entries.size(), request.Manifest.c_str(),
                 manifest.Entries.size() - 1);
+    if (keptCount)
+        std::printf("; %zu kept from the last plan, their sources unchanged", keptCount);
+    std::printf("\n");
     return namedFileLeftOut ? kFailedStatus : 0;
 }
 

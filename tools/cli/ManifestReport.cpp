@@ -32,6 +32,7 @@ const char* StateName(EntryState state)
     case EntryState::Failed: return "failed";
     case EntryState::Missing: return "missing";
     case EntryState::NotDone: return "not_done";
+    case EntryState::PieceDone: return "piece_done";
     }
     return "missing";
 }
@@ -127,18 +128,43 @@ TManifestReport BuildReport(const TManifest& manifest, const std::string& root, 
     report.Lines.reserve(manifest.Entries.size());
     double firstStart = std::numeric_limits<double>::max();
     double lastEnd = std::numeric_limits<double>::lowest();
+    const std::map<std::string, TPieceGroup> groups = PieceGroups(manifest);
     for (const TManifestEntry& entry : manifest.Entries) {
-        report.PlannedUs += std::max<int64_t>(0, entry.DurationUs);
+        // The sound of a split source spans the pictures' pieces, which count its duration.
+        if (!(entry.Piece && entry.Piece->Sound))
+            report.PlannedUs += std::max<int64_t>(0, entry.DurationUs);
         // A hand-edited entry that leaves the root is never looked at (its task refuses it).
         if (!LiesUnderRoot(root, entry.Source) || !LiesUnderRoot(root, entry.Output)) {
             report.Lines.push_back({entry.Task, entry.Source, EntryState::NotDone,
                                     "the entry's source or output lies outside the root " + root, {}, {}, {}});
             continue;
         }
-        const TOutputState state = lookup(RootedPath(root, entry.Output));
-        report.Lines.push_back(EntryLine(manifest, entry, state));
-        const TReportLine& line = report.Lines.back();
-        if (line.State == EntryState::NotDone)
+        // A piece is done once its source's output is joined, whose figures its join entry counts;
+        // a piece converted before that waits for the join.
+        TOutputState state;
+        bool joined = false;
+        if (entry.Piece && LiesUnderRoot(root, entry.Piece->Joined)) {
+            const TPieceGroup& group = groups.at(entry.Piece->Joined);
+            state = lookup(RootedPath(root, entry.Piece->Joined));
+            joined = IsJoined(state.Result, state.OutputBytes, manifest.Header.Id, group);
+            if (joined && &group.JoinEntry() != &entry) {
+                state.Result->MediaUs = 0;
+                state.Result->ConvertSeconds = 0;
+            }
+        }
+        if (!joined)
+            state = lookup(RootedPath(root, entry.Output));
+        if (joined)
+            report.Lines.push_back({entry.Task, entry.Source, EntryState::Done, {}, state.Result->Started,
+                                    state.Result->Ended, state.Result->Host});
+        else
+            report.Lines.push_back(EntryLine(manifest, entry, state));
+        TReportLine& line = report.Lines.back();
+        if (entry.Piece && !joined && line.State == EntryState::Done) {
+            line.State = EntryState::PieceDone;
+            line.Reason = "converted; waits for the join into " + entry.Piece->Joined;
+        }
+        if (line.State == EntryState::NotDone || line.State == EntryState::PieceDone)
             continue;
         const std::optional<double> started = UtcSeconds(line.Started);
         const std::optional<double> ended = UtcSeconds(line.Ended);
@@ -171,7 +197,8 @@ std::string ReportText(const TManifestReport& report)
     } sections[] = {{EntryState::Running, "running", false},
                     {EntryState::Failed, "failed", true},
                     {EntryState::Missing, "missing", true},
-                    {EntryState::NotDone, "not done", false}};
+                    {EntryState::NotDone, "not done", false},
+                    {EntryState::PieceDone, "pieces waiting for the join", false}};
     for (const auto& section : sections) {
         const std::vector<TReportLine> lines = report.InState(section.state);
         if (lines.empty() && !section.always)
@@ -202,7 +229,8 @@ std::string ReportJson(const TManifest& manifest, const std::string& manifestPat
 {
     using json = nlohmann::ordered_json;
     json counts = {{"entries", report.Entries}, {"done", report.Done}};
-    for (const EntryState state : {EntryState::Running, EntryState::Failed, EntryState::Missing, EntryState::NotDone})
+    for (const EntryState state : {EntryState::Running, EntryState::Failed, EntryState::Missing, EntryState::NotDone,
+                                   EntryState::PieceDone})
         counts[StateName(state)] = 0;
     json entries = json::array();
     for (const TReportLine& line : report.Lines) {

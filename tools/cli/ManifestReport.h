@@ -22,6 +22,7 @@ enum class EntryState {
     Missing,  // no result, or a done output that is gone or changed
     NotDone,  // the result at the output is another's, or was made with other settings, or the
               // entry lies outside the root
+    PieceDone,  // a piece of a split source converted, its source's output not joined yet
 };
 const char* StateName(EntryState state);
 

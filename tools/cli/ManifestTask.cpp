@@ -6,6 +6,7 @@
 #include "Manifest.h"
 #include "ManifestActions.h"
 #include "ManifestReport.h"
+#include "ManifestSplit.h"
 #include "OutputFolder.h"
 #include "SourceProfile.h"
 #include "TaskClaim.h"
@@ -82,6 +83,11 @@ public:
                              m_entry.Task, path.what, path.stored.c_str(), m_root.c_str());
                 return kFailedStatus;
             }
+        if (m_entry.Piece && PieceIsJoined()) {
+            std::printf("task %d: its piece is joined into %s already; skipped\n", m_entry.Task,
+                        m_entry.Piece->Joined.c_str());
+            return 0;
+        }
         std::error_code ignored;
         fs::create_directories(fs::path(m_output).parent_path(), ignored);
         const TClaimAttempt claim = TTaskClaim::Take(m_output);
@@ -110,8 +116,10 @@ private:
         if (prepared.Settings && SettingsFields(*prepared.Settings) != m_entry.Settings)
             problem = "this vantrel-cli confirms other settings for " + m_source +
                       " than the plan holds; plan again with this version";
-        const TJobOptions options =
+        TJobOptions options =
             prepared.Settings ? SettingsToEngineOptions(*prepared.Settings, m_output, AddMode::Batch) : TJobOptions{};
+        if (m_entry.Piece)
+            ApplyPiece(*m_entry.Piece, options);
 
         // An output is this entry's when its result names this manifest, this entry and its
         // settings; one of this manifest's own made with other settings is converted again.
@@ -181,6 +189,17 @@ private:
         m_result.OutputBytes = static_cast<int64_t>(fs::file_size(m_output, error));
         m_result.Status = TaskStatus::Done;
         return Finish(0);
+    }
+
+    bool PieceIsJoined() const
+    {
+        const std::string joined = RootedPath(m_root, m_entry.Piece->Joined);
+        std::error_code error;
+        const auto size = fs::file_size(joined, error);
+        const auto groups = PieceGroups(m_manifest);
+        const auto group = groups.find(m_entry.Piece->Joined);
+        return group != groups.end() && IsJoined(ReadTaskResult(joined), error ? -1 : static_cast<int64_t>(size),
+                                                 m_manifest.Header.Id, group->second);
     }
 
     int Fail(const std::string& message, int status = kFailedStatus)

@@ -41,6 +41,13 @@ ResultOwner OwnerOf(const TTaskResult& result, const std::string& manifestId, co
     return ResultOwner::ThisEntry;
 }
 
+bool IsJoined(const std::optional<TTaskResult>& result, int64_t outputBytes, const std::string& manifestId,
+              const TPieceGroup& group)
+{
+    return result && OwnerOf(*result, manifestId, group.JoinEntry()) == ResultOwner::ThisEntry &&
+           result->Status == TaskStatus::Done && outputBytes >= 0 && outputBytes == result->OutputBytes;
+}
+
 std::string OwnerText(const TTaskResult& result)
 {
     const std::string manifest = result.ManifestPath.empty() ? "a manifest without an identity"

@@ -40,6 +40,10 @@ enum class ResultOwner {
     Other,          // another manifest's, or another source's
 };
 ResultOwner OwnerOf(const TTaskResult& result, const std::string& manifestId, const TManifestEntry& entry);
+// Whether the output of a split source is joined: its result is that of the group's join entry,
+// done, and the output (`outputBytes`, below zero when absent) is as it was checked.
+bool IsJoined(const std::optional<TTaskResult>& result, int64_t outputBytes, const std::string& manifestId,
+              const TPieceGroup& group);
 // "task 0 of /shared/camA.jsonl (source camA/00001.MTS)": whose file an output is.
 std::string OwnerText(const TTaskResult& result);
 

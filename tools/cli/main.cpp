@@ -164,6 +164,8 @@ int main(int argc, char** argv)
         return RunTaskWithInterrupts(request);
     case CliAction::Report:
         return ReportManifest(request);
+    case CliAction::Join:
+        return JoinManifest(request);
     case CliAction::Convert:
         break;
     }
