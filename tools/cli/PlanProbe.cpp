@@ -2,7 +2,7 @@
 
 #include "conversion/FFmpegVCL.h"
 #include "profiles/EngineOptions.h"
-#include "profiles/OutputNaming.h"
+#include "conversion/OutputNaming.h"
 
 #include <atomic>
 #include <filesystem>
