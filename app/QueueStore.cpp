@@ -1,5 +1,7 @@
 #include "app/QueueStore.h"
 
+#include "base/PendingFile.h"
+
 #include "conversion/OutputNaming.h"
 
 #include <QDir>
@@ -240,6 +242,9 @@ void RemovePartialOutputs(const std::string& folder, const std::string& output)
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
         if (partial.match(name).hasMatch())
             QFile::remove(dir.filePath(name));
+    // Today's temporary names (".vt" + letters) do not name their output: those that no living
+    // writer holds are what the interrupted run left.
+    TPendingFile::RemoveAbandoned(folder);
 }
 
 }  // namespace vantrel

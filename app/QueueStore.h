@@ -49,8 +49,9 @@ private:
     std::optional<std::vector<TSavedRow>> m_unfinished;
 };
 
-// Removes what an interrupted conversion left under a temporary name (".NAME.part...") for the
-// output `output` and its "(New_n)" variants in `folder`; the final names are never touched.
+// Removes what an interrupted conversion left under a temporary name in `folder` (".NAME.part..."
+// for the output `output` and its "(New_n)" variants, and the temporary files that no living
+// writer holds); the final names are never touched.
 void RemovePartialOutputs(const std::string& folder, const std::string& output);
 
 }  // namespace vantrel

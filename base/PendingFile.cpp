@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
@@ -39,14 +41,56 @@ std::string ReplacedPath(const std::string& path)
     return realpath(path.c_str(), target) ? std::string(target) : path;
 }
 
+bool IsTempName(std::string_view name)
+{
+    if (name.size() != TPendingFile::TempNameLength || name.substr(0, kTempPrefix.size()) != kTempPrefix)
+        return false;
+    for (const char c : name.substr(kTempPrefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 }  // namespace
 
-TPendingFile::TPendingFile(std::string tempPath, std::string finalPath)
-    : m_tempPath(std::move(tempPath)), m_finalPath(std::move(finalPath))
+TPendingFile::TPendingFile(std::string tempPath, std::string finalPath, int lockDescriptor)
+    : m_lock(lockDescriptor), m_tempPath(std::move(tempPath)), m_finalPath(std::move(finalPath))
 {
 }
 
-TPendingFile::~TPendingFile() { Discard(); }
+TPendingFile::~TPendingFile()
+{
+    Discard();
+    Unlock();
+}
+
+void TPendingFile::Unlock()
+{
+    if (m_lock >= 0)
+        close(m_lock);  // releases the flock
+    m_lock = -1;
+}
+
+int TPendingFile::RemoveAbandoned(const std::string& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (!IsTempName(entry->d_name))
+            continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (descriptor < 0)
+            continue;
+        // A writer that lives holds the lock; one that died let it go.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0)
+            ++removed;
+        close(descriptor);
+    }
+    return removed;
+}
 
 bool TPendingFile::IsSpecialFile(const std::string& path)
 {
@@ -74,9 +118,11 @@ std::unique_ptr<TPendingFile> TPendingFile::Create(const std::string& finalPath,
         std::string temp = folder + std::string(kTempPrefix) + RandomLetters(kRandomLetters);
         const int descriptor = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
-            close(descriptor);
+            // Held until the file is committed or discarded (or the process ends), so that
+            // RemoveAbandoned leaves a file that is being written alone.
+            flock(descriptor, LOCK_EX | LOCK_NB);
             error = 0;
-            return std::unique_ptr<TPendingFile>(new TPendingFile(std::move(temp), target));
+            return std::unique_ptr<TPendingFile>(new TPendingFile(std::move(temp), target, descriptor));
         }
         if (errno != EEXIST) {
             error = errno;
@@ -99,6 +145,7 @@ int TPendingFile::Commit()
     if (rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0)
         return errno;
     m_committed = true;
+    Unlock();
     return 0;
 }
 
@@ -108,6 +155,7 @@ void TPendingFile::Discard()
         return;
     m_discarded = true;
     unlink(m_tempPath.c_str());
+    Unlock();
 }
 
 }  // namespace vantrel

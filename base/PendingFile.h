@@ -39,9 +39,17 @@ public:
     // Removes the temporary file (once; nothing happens after Commit).
     void Discard();
 
-private:
-    TPendingFile(std::string tempPath, std::string finalPath);
+    // Removes the temporary files in `folder` that no living writer holds: each temporary file is
+    // locked (flock) by its writer until it is committed or discarded, and the lock goes with a
+    // process that is killed, so what a crashed run left behind is found without touching the
+    // files another program is writing now. Returns how many were removed.
+    static int RemoveAbandoned(const std::string& folder);
 
+private:
+    TPendingFile(std::string tempPath, std::string finalPath, int lockDescriptor);
+    void Unlock();
+
+    int m_lock = -1;  // open on the temporary file, holding its flock while it is written
     std::string m_tempPath;
     std::string m_finalPath;
     bool m_committed = false;

@@ -149,3 +149,27 @@ TEST(PendingFile, TargetsItRefusesOrWritesThrough)
     EXPECT_FALSE(TPendingFile::IsSpecialFile(dir / "target.avi"));
     EXPECT_FALSE(TPendingFile::IsSpecialFile(dir / "missing.avi"));
 }
+
+// What a killed run left under a temporary name is removed; a file another writer still holds, a
+// final name and a hidden file of another kind are not.
+TEST(PendingFile, OnlyAbandonedTemporaryFilesAreRemoved)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / "pending-abandoned";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    int error = 0;
+    const std::unique_ptr<TPendingFile> writing = TPendingFile::Create((folder / "clip.mp4").string(), error);
+    ASSERT_TRUE(writing) << error;
+    std::ofstream(folder / ".vtAbandon1") << "left by a killed run";
+    std::ofstream(folder / ".vtshort") << "not one of ours";
+    std::ofstream(folder / "done.mp4") << "a finished output";
+
+    EXPECT_EQ(TPendingFile::RemoveAbandoned(folder.string()), 1);
+    EXPECT_FALSE(fs::exists(folder / ".vtAbandon1"));
+    EXPECT_TRUE(fs::exists(writing->TempPath()));
+    EXPECT_TRUE(fs::exists(folder / ".vtshort"));
+    EXPECT_TRUE(fs::exists(folder / "done.mp4"));
+    EXPECT_EQ(writing->Commit(), 0);
+    EXPECT_TRUE(fs::exists(folder / "clip.mp4"));
+    fs::remove_all(folder);
+}
