@@ -1,5 +1,7 @@
 #include "app/Logind.h"
 
+#include "app/DBusCall.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 
@@ -14,12 +16,10 @@ std::unique_ptr<QDBusPendingCallWatcher> CallLogind(const QDBusConnection& bus, 
             whyNot = QStringLiteral("no system bus");
         return nullptr;
     }
-    // A plain method call: QDBusInterface would first introspect the service with a blocking call.
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-                                                       QStringLiteral("/org/freedesktop/login1"),
-                                                       QStringLiteral("org.freedesktop.login1.Manager"), method);
-    call.setArguments(arguments);
-    return std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(call, kLogindTimeoutMs));
+    return SendWithoutWaiting(bus,
+                              {QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                               QStringLiteral("org.freedesktop.login1.Manager")},
+                              method, arguments, kLogindTimeoutMs);
 }
 
 QString LogindRefusal(const QDBusPendingCall& call)

@@ -1,5 +1,6 @@
 #include "app/PowerWatch.h"
 
+#include "app/DBusCall.h"
 #include "ui/UiText.h"
 
 #include <QDBusMessage>
@@ -49,9 +50,10 @@ TPowerWatch::TPowerWatch(QDBusConnection bus, Log log, Changed changed)
 
 void TPowerWatch::Ask(const QString& service, const QString& path, const QString& interface, const QString& property)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path, kProperties, QStringLiteral("Get"));
-    get.setArguments({interface, property});
-    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(get, kAnswerMs), this);
+    QDBusPendingCallWatcher* call =
+        SendWithoutWaiting(m_bus, {service, path, kProperties}, QStringLiteral("Get"), {interface, property}, kAnswerMs)
+            .release();
+    call->setParent(this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, interface, property](QDBusPendingCallWatcher* answer) {
         const QDBusPendingReply<QDBusVariant> reply = *answer;
         answer->deleteLater();

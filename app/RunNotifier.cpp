@@ -1,5 +1,6 @@
 #include "app/RunNotifier.h"
 
+#include "app/DBusCall.h"
 #include "ui/UiText.h"
 
 #include <QDBusMessage>
@@ -41,11 +42,14 @@ void TRunNotifier::RunEnded(const TRunCounts& counts)
             m_log(UiText("***无法显示桌面通知: ") + QStringLiteral("no session bus"));
         return;
     }
-    QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    notify.setArguments({QStringLiteral("Vantrel"), uint(0), QStringLiteral("vantrel"), QStringLiteral("Vantrel"),
-                         RunCountsText(counts), QStringList{kOpenFolder, UiText("打开输出文件夹")}, QVariantMap(),
-                         int(-1)});
-    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(notify, kAnswerMs), this);
+    QDBusPendingCallWatcher* call =
+        SendWithoutWaiting(m_bus, {kService, kPath, kInterface}, QStringLiteral("Notify"),
+                           {QStringLiteral("Vantrel"), uint(0), QStringLiteral("vantrel"), QStringLiteral("Vantrel"),
+                            RunCountsText(counts), QStringList{kOpenFolder, UiText("打开输出文件夹")}, QVariantMap(),
+                            int(-1)},
+                           kAnswerMs)
+            .release();
+    call->setParent(this);
     connect(call, &QDBusPendingCallWatcher::finished, this, &TRunNotifier::Answered);
 }
 
