@@ -7,26 +7,10 @@
 # of the one-job conversion there (largest sample difference within half a second of a join).
 #   FARM_BUILD=DIR uses the programs of an existing build instead of the release build.
 #   SOURCE_KIND=hd takes a progressive 1080p source instead of the 1080i one.
-source "$(dirname "$0")/common.sh"
-source "$root/tests/farm/slurm_cluster.sh"
+source "$(dirname "$0")/farm-common.sh"
 source_seconds=${SOURCE_SECONDS:-600}
 piece_seconds=${PIECE_SECONDS:-60}
-if [ -n "${FARM_BUILD:-}" ]; then
-  build=$FARM_BUILD
-  media="$build/bench-media"
-  mkdir -p "$media"
-else
-  build_release
-fi
-cli="$build/bin/vantrel-cli"
-[ -x "$cli" ] || { echo "vantrel-cli is not built" >&2; exit 1; }
-reason=$(slurm_cluster_unusable)
-[ -z "$reason" ] || { echo "cannot run the cluster here: $reason" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'slurm_cluster_stop; rm -rf "$work" "$results"' EXIT
-trap 'exit 1' INT TERM HUP
-slurm_cluster_start "$work/cluster" "$(nproc)" >/dev/null || { echo "the cluster did not start" >&2; exit 1; }
+farm_bench_start
 
 if [ "${SOURCE_KIND:-hdi}" = hd ]; then
   source_file=$(make_hd_source "$source_seconds")

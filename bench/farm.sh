@@ -5,26 +5,10 @@
 # overhead ratio of the scheduler path, the per-node throughput, and what that throughput gives
 # on paper for 10 nodes and 1,000 clips of 5 minutes.
 #   FARM_BUILD=DIR uses the programs of an existing build instead of the release build.
-source "$(dirname "$0")/common.sh"
-source "$root/tests/farm/slurm_cluster.sh"
+source "$(dirname "$0")/farm-common.sh"
 runs=${RUNS:-3}
 clip_seconds=${CLIP_SECONDS:-10}
-if [ -n "${FARM_BUILD:-}" ]; then
-  build=$FARM_BUILD
-  media="$build/bench-media"
-  mkdir -p "$media"
-else
-  build_release
-fi
-cli="$build/bin/vantrel-cli"
-[ -x "$cli" ] || { echo "vantrel-cli is not built" >&2; exit 1; }
-reason=$(slurm_cluster_unusable)
-[ -z "$reason" ] || { echo "cannot run the cluster here: $reason" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'slurm_cluster_stop; rm -rf "$work" "$results"' EXIT
-trap 'exit 1' INT TERM HUP
-slurm_cluster_start "$work/cluster" "$(nproc)" >/dev/null || { echo "the cluster did not start" >&2; exit 1; }
+farm_bench_start
 
 source_file=$(make_hd_source "$clip_seconds")
 site=$work/site
