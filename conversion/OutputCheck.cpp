@@ -87,20 +87,26 @@ int64_t PacketSpan(const std::string& path)
 TOutputExpectation ExpectedOutput(const std::string& source, const TInputOptions& input,
                                   const TOutputOptions& output)
 {
-    TOutputExpectation expected;
     std::string why;
     AVInputContextPtr context = OpenMediaFile(source, why);
     if (!context)
-        return expected;
+        return {};
+    return ExpectedOutput(context.get(), source, input, output);
+}
+
+TOutputExpectation ExpectedOutput(AVFormatContext* opened, const std::string& source, const TInputOptions& input,
+                                  const TOutputOptions& output)
+{
+    TOutputExpectation expected;
     const AVOutputFormat* format =
         av_guess_format(output.FileFormat.empty() ? nullptr : output.FileFormat.c_str(),
                         output.FileFormat.empty() ? output.FileName.c_str() : nullptr, nullptr);
     const bool takesVideo = !output.VideoCodec.empty() || (format && format->video_codec != AV_CODEC_ID_NONE);
     const bool takesAudio = !output.AudioCodec.empty() || (format && format->audio_codec != AV_CODEC_ID_NONE);
-    expected.Video = takesVideo && !output.VideoDisable && HasDecodableStream(context.get(), AVMEDIA_TYPE_VIDEO);
-    expected.Audio = takesAudio && !output.AudioDisable && HasDecodableStream(context.get(), AVMEDIA_TYPE_AUDIO);
+    expected.Video = takesVideo && !output.VideoDisable && HasDecodableStream(opened, AVMEDIA_TYPE_VIDEO);
+    expected.Audio = takesAudio && !output.AudioDisable && HasDecodableStream(opened, AVMEDIA_TYPE_AUDIO);
 
-    const int64_t sourceDuration = MediaDuration(context.get(), source);
+    const int64_t sourceDuration = MediaDuration(opened, source);
     if (sourceDuration < 0)
         return expected;
     int64_t duration = sourceDuration;

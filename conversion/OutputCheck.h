@@ -34,6 +34,9 @@ struct TOutputExpectation {
 // the cut's start, at most the cut's length.
 TOutputExpectation ExpectedOutput(const std::string& source, const TInputOptions& input,
                                   const TOutputOptions& output);
+// The same from a source already opened with its stream information read.
+TOutputExpectation ExpectedOutput(AVFormatContext* opened, const std::string& source, const TInputOptions& input,
+                                  const TOutputOptions& output);
 
 // The expectation for an output of a completed run, from what the run kept of each input stream:
 // the kinds of the streams it kept, and per input file the span from the first to the end of the

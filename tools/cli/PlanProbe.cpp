@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -24,13 +25,17 @@ namespace {
 
 TProbedSource ProbeOne(const TCliRequest& request, const TSourceToProbe& source, TFFmpegVCL& component)
 {
-    TProbedSource probed{PrepareSource(request, source.File, source.OutputFolder, component), {}};
+    TProbedSource probed{
+        PrepareSource(request, source.File, source.OutputFolder, component, ProbeAfter::KeepOpen), {}};
     if (probed.Prepared.Settings) {
         const std::string planned =
             BatchOutputPath(source.OutputFolder, source.File, probed.Prepared.Settings->OutputFile);
         const TJobOptions options = SettingsToEngineOptions(*probed.Prepared.Settings, planned, AddMode::Batch);
-        probed.Expected = ExpectedOutput(source.File, options.Input, options.Output);
+        // The source is read once: its expectation comes from the probe that confirmed it.
+        if (AVFormatContext* opened = component.Probe().FormatContext())
+            probed.Expected = ExpectedOutput(opened, source.File, options.Input, options.Output);
     }
+    component.Probe().Close();
     return probed;
 }
 
@@ -39,6 +44,12 @@ TProbedSource ProbeOne(const TCliRequest& request, const TSourceToProbe& source,
 std::vector<TProbedSource> ProbeSources(const TCliRequest& request, const std::vector<TSourceToProbe>& sources,
                                         int threads)
 {
+    // Each probe opens decoders whose buffers of a few hundred kilobytes glibc would hand back to
+    // the system at every close and fault in again at the next open: that cost as much CPU as the
+    // probing itself. Keeping freed memory for the next source halves the time of a large plan.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+
     std::vector<TProbedSource> probed(sources.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {

@@ -6,35 +6,26 @@
 #include "profiles/EngineOptions.h"
 
 namespace vantrel::cli {
-namespace {
-
-std::optional<int64_t> ProbeDuration(TFFmpegVCL& component, const TInputOptions& source)
-{
-    TAVProbe& probe = component.Probe();
-    if (!probe.LoadFile(source.FileName, source.FileFormat))
-        return std::nullopt;
-    TFileStreamInfo info;
-    probe.GetFileStreamInfo(info);
-    probe.Close();
-    return info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
-}
-
-}  // namespace
 
 TPreparedSource PrepareSource(const TCliRequest& request, const std::string& file, const std::string& folder,
-                              TFFmpegVCL& component)
+                              TFFmpegVCL& component, ProbeAfter after)
 {
     // Directories, FIFOs and devices are refused before anything opens them.
     if (std::string problem = SourceFileProblem(file); !problem.empty())
         return {std::nullopt, std::move(problem)};
     const TInputOptions source = SourceInputOptions(file);
-    if (!component.Probe().LoadFile(source.FileName, source.FileFormat))
-        return {std::nullopt,
-                "not an audio or video file the libraries can read: " + component.Probe().LastErrorText()};
-    component.Probe().Close();
+    TAVProbe& probe = component.Probe();
+    if (!probe.LoadFile(source.FileName, source.FileFormat))
+        return {std::nullopt, "not an audio or video file the libraries can read: " + probe.LastErrorText()};
+    TFileStreamInfo info;
+    probe.GetFileStreamInfo(info);
+    if (after == ProbeAfter::Close)
+        probe.Close();
 
+    // The settings ask for the length of this same source: the probe above already read it.
+    const std::optional<int64_t> duration = info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
     TProfileOutcome profile =
-        ConfirmProfile(request, file, folder, [&](const TInputOptions& input) { return ProbeDuration(component, input); });
+        ConfirmProfile(request, file, folder, [duration](const TInputOptions&) { return duration; });
     if (!profile.Settings)
         return {std::nullopt, std::move(profile.Error)};
     return {std::move(profile.Settings), {}};

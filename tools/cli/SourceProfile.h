@@ -18,8 +18,12 @@ struct TPreparedSource {
     std::string Error;  // why not, when Settings is empty
 };
 
+// Whether the component's probe is left open on the source afterwards (when it was read), for a
+// caller that reads more of it; the component's next probe or Close ends it.
+enum class ProbeAfter { Close, KeepOpen };
+
 TPreparedSource PrepareSource(const TCliRequest& request, const std::string& file, const std::string& folder,
-                              TFFmpegVCL& component);
+                              TFFmpegVCL& component, ProbeAfter after = ProbeAfter::Close);
 
 // The fields of confirmed settings that decide the output, by name, as a manifest keeps them.
 std::map<std::string, std::string> SettingsFields(const TOutputSettings& settings);
