@@ -73,15 +73,14 @@ public:
         m_heldBack.push_back(std::move(copy));
         if (m_heldBack.size() > kMaxHeldBack)
             m_heldBack.pop_front();
-        const int64_t stamp = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
-        if (stamp != AV_NOPTS_VALUE && av_rescale_q(stamp, m_timeBase, AV_TIME_BASE_Q) >= m_target.From - kLeadIn)
+        if (const int64_t stamp = Stamp(packet); stamp != INT64_MAX && stamp >= m_target.From - kLeadIn)
             DecodeHeldBack();
     }
 
     // The end of the file: what is held back is decoded and the decoder drained.
     void Finish()
     {
-        DecodeHeldBack();
+        DecodeHeldBack(true);
         Decode(nullptr);
     }
 
@@ -103,12 +102,30 @@ private:
         return false;
     }
 
-    void DecodeHeldBack()
+    // The pictures held back before the lead-in only serve as references for what follows: the
+    // ones nothing refers to are skipped and the loop filter is left out, which makes the check
+    // of a short output with long key frame intervals (where this is most of the file) much cheaper.
+    // At the end of the file everything is decoded, so that how far the stream got is exact.
+    void DecodeHeldBack(bool atEnd = false)
     {
         m_started = true;
-        for (const AVPacketPtr& held : m_heldBack)
+        const bool picture = m_parameters->codec_type == AVMEDIA_TYPE_VIDEO && !atEnd;
+        for (const AVPacketPtr& held : m_heldBack) {
+            const bool beforeLeadIn = picture && Stamp(*held) < m_target.From - kLeadIn;
+            m_codec->skip_frame = beforeLeadIn ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            m_codec->skip_loop_filter = beforeLeadIn ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
             Decode(held.get());
+        }
+        m_codec->skip_frame = AVDISCARD_DEFAULT;
+        m_codec->skip_loop_filter = AVDISCARD_DEFAULT;
         m_heldBack.clear();
+    }
+
+    // The packet's time in microseconds (its decoding time where it has one); unknown is late.
+    int64_t Stamp(const AVPacket& packet) const
+    {
+        const int64_t stamp = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+        return stamp == AV_NOPTS_VALUE ? INT64_MAX : av_rescale_q(stamp, m_timeBase, AV_TIME_BASE_Q);
     }
 
     const AVCodecParameters* m_parameters;
