@@ -1,5 +1,7 @@
 #include "BatchRun.h"
 
+#include "SourceProfile.h"
+
 #include "base/MainThread.h"
 #include "conversion/OutputCheck.h"
 #include "conversion/OutputNaming.h"
@@ -48,6 +50,24 @@ bool TBatchRun::Queue(const std::string& source, TJobOptions options)
     }
     m_jobs.push_back({source, output, name, options, false, {}});
     return true;
+}
+
+bool TBatchRun::QueueFile(const TCliRequest& request, const std::string& file, const std::string& folder,
+                          TOutputNamePlan& names, bool single)
+{
+    const std::string name = FileNamePart(file);
+    const TPreparedSource prepared = PrepareSource(request, file, folder, m_component);
+    if (!prepared.Settings) {
+        m_queueError = prepared.Error;
+        m_display.Message(name + ": " + prepared.Error, true);
+        return false;
+    }
+    const TOutputSettings& settings = *prepared.Settings;
+    const std::string planned = single ? settings.OutputFile : BatchOutputPath(folder, file, settings.OutputFile);
+    const TOutputChoice output = names.Reserve(planned, file);
+    if (const std::string notice = OutputChoiceNotice(file, output); !notice.empty())
+        m_display.Message(notice);
+    return Queue(file, SettingsToEngineOptions(settings, output.Path, single ? AddMode::SingleFile : AddMode::Batch));
 }
 
 TRunTotals TBatchRun::Run(int jobs, const std::atomic<bool>& interrupted)

@@ -2,9 +2,11 @@
 // on worker threads, their notifications shown, Ctrl-C turned into a clean stop.
 #pragma once
 
+#include "CliArguments.h"
 #include "ProgressDisplay.h"
 
 #include "conversion/FFmpegVCL.h"
+#include "conversion/OutputNamePlan.h"
 #include "conversion/QueueEstimate.h"
 #include "profiles/EngineOptions.h"
 
@@ -43,11 +45,17 @@ public:
     // source's recording date carried to the output; false,
     // with the component's reason shown for the file, when it refuses either.
     bool Queue(const std::string& source, TJobOptions options);
+    // Probes `file`, confirms the request's profile for it, names its output in the run's plan
+    // (in `folder`; beside the file's own name when it is the only file of the command line) and
+    // queues it; false with the reason shown otherwise.
+    bool QueueFile(const TCliRequest& request, const std::string& file, const std::string& folder,
+                   TOutputNamePlan& names, bool single);
     int QueuedCount() const { return static_cast<int>(m_jobs.size()); }
     // Why the last Queue refused its file.
     const std::string& QueueError() const { return m_queueError; }
     // By queue order; valid after Run.
     const TJobOutcome& Outcome(int index) const { return m_jobs[index].Outcome; }
+    const std::string& Output(int index) const { return m_jobs[index].Output; }
 
     // Runs the queued files `jobs` at a time until the component's final notification. When
     // `interrupted` becomes true the component is stopped: running files are finished with

@@ -28,6 +28,10 @@ const char* const UsageText =
     "                        to FILE, one line \"<ms since start> <estimate ms or -1>\"\n"
     "  --list                print the catalogue of formats\n"
     "  --show N              print the boxes of format N with their items and defaults\n"
+    "  --watch DIR           convert the files that appear in DIR (not its subfolders) until Ctrl-C,\n"
+    "                        each once it has stopped growing and once per format and settings, also\n"
+    "                        across restarts (remembered under $XDG_STATE_HOME/vantrel/watch)\n"
+    "  --settle SECONDS      with --watch: how long a file must stay unchanged (default 5)\n"
     "exit status: 0 all converted, 1 a file failed, 2 wrong usage, 130 stopped by Ctrl-C\n"
     "\n"
     "Batches over many machines (a Slurm cluster, hosts over SSH):\n"
@@ -195,6 +199,20 @@ std::string ParseOption(std::string_view option, TArgumentReader& args, TCliRequ
                          : option == "--report" ? CliAction::Report
                          : option == "--join"   ? CliAction::Join
                                                 : CliAction::Task;
+    } else if (option == "--watch") {
+        const auto value = args.TakeValue();
+        if (!value || value->empty())
+            return missing();
+        request.WatchFolder = std::string(*value);
+        request.Action = CliAction::Watch;
+    } else if (option == "--settle") {
+        const auto value = args.TakeValue();
+        if (!value)
+            return missing();
+        const auto seconds = WholeNumber(*value);
+        if (!seconds || *seconds < 1 || *seconds > 3600)
+            return "--settle needs a number of seconds from 1 to 3600, not \"" + std::string(*value) + "\"";
+        request.SettleSeconds = *seconds;
     } else if (option == "--split") {
         const auto value = args.TakeValue();
         if (!value)
@@ -275,6 +293,13 @@ TParsedArguments ParseArguments(int argc, const char* const* argv)
     }
     if (request.Root && request.Action != CliAction::Plan) {
         parsed.Error = "--root applies to --plan, --manifest and --report only";
+        return parsed;
+    }
+    if (request.Action == CliAction::Watch) {
+        if (!request.Files.empty())
+            parsed.Error = "--watch takes no files: it converts what appears in the folder";
+        else if (request.Cut)
+            parsed.Error = "--cut is not available with --watch";
         return parsed;
     }
     if (request.Action == CliAction::Plan && request.Cut) {

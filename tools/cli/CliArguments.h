@@ -25,7 +25,8 @@ struct TCutRequest {
 // Plan writes a manifest of the files instead of converting them; Task converts one entry of a
 // manifest; Report sums up a manifest's results.
 // Join puts together the converted pieces of a manifest's split sources.
-enum class CliAction { Convert, List, Show, Help, Plan, Task, Report, Join };
+// Watch converts the files that appear in a folder until Ctrl-C.
+enum class CliAction { Convert, List, Show, Help, Plan, Task, Report, Join, Watch };
 
 struct TCliRequest {
     CliAction Action = CliAction::Convert;
@@ -45,6 +46,8 @@ struct TCliRequest {
     int TaskNumber = -1;                // --task
     bool Json = false;                  // --report --json
     int SplitSeconds = 0;               // --plan --split: sources longer than this go in pieces
+    std::string WatchFolder;            // --watch
+    int SettleSeconds = 5;              // --settle: how long a watched file must stay unchanged
     std::vector<std::string> Files;
 };
 

@@ -12,6 +12,7 @@
 #include "ProfileChoice.h"
 #include "ProgressDisplay.h"
 #include "SourceProfile.h"
+#include "WatchRun.h"
 
 #include "base/MainThread.h"
 #include "base/ProgramFolder.h"
@@ -46,28 +47,6 @@ void CatchInterrupts()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Probes the file, confirms the profile for it, names its output in the run's plan and queues it;
-// false with a message otherwise.
-bool QueueFile(const TCliRequest& request, const std::string& file, const std::string& folder,
-               TOutputNamePlan& names, TFFmpegVCL& component, TBatchRun& run, TProgressDisplay& display)
-{
-    const std::string name = FileNamePart(file);
-    const TPreparedSource prepared = PrepareSource(request, file, folder, component);
-    if (!prepared.Settings) {
-        display.Message(name + ": " + prepared.Error, true);
-        return false;
-    }
-    const TOutputSettings& settings = *prepared.Settings;
-    const bool single = request.Files.size() == 1;
-    const std::string planned =
-        single ? settings.OutputFile : BatchOutputPath(folder, file, settings.OutputFile);
-    const TOutputChoice output = names.Reserve(planned, file);
-    if (const std::string notice = OutputChoiceNotice(file, output); !notice.empty())
-        display.Message(notice);
-    return run.Queue(file, SettingsToEngineOptions(settings, output.Path,
-                                                   single ? AddMode::SingleFile : AddMode::Batch));
-}
-
 int RunTaskWithInterrupts(const TCliRequest& request)
 {
     // A scheduler ends a cancelled or overrunning task with SIGTERM: the task then records that
@@ -80,9 +59,14 @@ int RunTaskWithInterrupts(const TCliRequest& request)
 int Convert(const TCliRequest& request)
 {
     const std::string folder = request.OutputFolder.value_or(TSettingsFile().ConfiguredOutputFolder());
+    const bool watching = request.Action == CliAction::Watch;
+    if (watching && !std::filesystem::is_directory(request.WatchFolder)) {
+        std::fprintf(stderr, "vantrel-cli: %s is not a folder\n", request.WatchFolder.c_str());
+        return kUsageStatus;
+    }
     // The choices are checked once before any file is touched: a wrong --set is a usage error.
-    if (const TProfileOutcome check = ConfirmProfile(request, request.Files.front(), folder, nullptr);
-        !check.Settings) {
+    const std::string example = watching ? JoinPath(request.WatchFolder, "source") : request.Files.front();
+    if (const TProfileOutcome check = ConfirmProfile(request, example, folder, nullptr); !check.Settings) {
         std::fprintf(stderr, "vantrel-cli: %s\n", check.Error.c_str());
         return kUsageStatus;
     }
@@ -98,6 +82,8 @@ int Convert(const TCliRequest& request)
     CatchInterrupts();
     // A file-size limit must fail the file that reaches it (as a write error), not the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (watching)
+        return WatchAndConvert(request, folder, component, display, g_interrupted);
 
     int failed = 0;
     TBatchRun run(component, display);
@@ -112,7 +98,7 @@ int Convert(const TCliRequest& request)
         if (!folderProblem.empty()) {
             display.Message(FileNamePart(file) + ": " + folderProblem, true);
             ++failed;
-        } else if (!QueueFile(request, file, folder, names, component, run, display)) {
+        } else if (!run.QueueFile(request, file, folder, names, request.Files.size() == 1)) {
             ++failed;
         }
     }
@@ -167,6 +153,7 @@ int main(int argc, char** argv)
     case CliAction::Join:
         return JoinManifest(request);
     case CliAction::Convert:
+    case CliAction::Watch:
         break;
     }
     return Convert(request);
