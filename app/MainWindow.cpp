@@ -21,6 +21,7 @@
 #include "ui/TwinButton.h"
 #include "ui/UiText.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -167,9 +168,15 @@ void TForm1::BuildToolBar()
 
     auto* skinMenu = new QMenu(this);
     skinMenu->setObjectName(QStringLiteral("skinMenu"));
+    // The current skin is ticked.
+    auto* skins = new QActionGroup(skinMenu);
+    const std::string current = TSettingsFile(m_places.SettingsFile).Skin();
     for (const TSkinMenuEntry& entry : SkinMenuEntries()) {
         const std::string value(entry.Value);
-        skinMenu->addAction(UiText(entry.Caption), this, [this, value] { ChooseSkin(value); });
+        QAction* choice = skinMenu->addAction(UiText(entry.Caption), this, [this, value] { ChooseSkin(value); });
+        choice->setCheckable(true);
+        choice->setChecked(value == current);
+        skins->addAction(choice);
     }
     auto* skinButton = new QToolButton(bar);
     skinButton->setObjectName(QStringLiteral("skinButton"));
@@ -300,6 +307,12 @@ void TForm1::BuildCentralArea()
     connect(m_removeButton->Live(), &QPushButton::clicked, this, &TForm1::RemoveSelected);
     connect(m_clearButton->Live(), &QPushButton::clicked, this, &TForm1::ClearList);
     connect(m_infoButton, &QPushButton::clicked, this, &TForm1::ShowInformation);
+    // Nothing to tell about in an empty list.
+    m_infoButton->setEnabled(false);
+    const auto rowsChanged = [this] { m_infoButton->setEnabled(m_jobs.Rows() > 0); };
+    connect(&m_jobs, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(&m_jobs, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(&m_jobs, &QAbstractItemModel::modelReset, this, rowsChanged);
     m_joinButton = new QPushButton(UiText("合并为一个文件"), central);
     m_joinButton->setObjectName(QStringLiteral("joinButton"));
     connect(m_joinButton, &QPushButton::clicked, this, &TForm1::JoinSelected);

@@ -525,6 +525,17 @@ private slots:
         QVERIFY(winter);
         winter->trigger();
         QCOMPARE(TIniFile(app.SettingsPath).ReadString("skin", "SetSkin", "Error"), std::string("skin18"));
+        // The chosen skin is the one ticked, now and at the next start.
+        const auto ticked = [](QMenu* menu) {
+            QStringList names;
+            for (QAction* entry : menu->actions())
+                if (entry->isChecked())
+                    names << entry->text();
+            return names;
+        };
+        QCOMPARE(ticked(skins), QStringList{"冬天的色彩皮肤"});
+        app.Windows = CreateAppWindows(app.World, {std::string(VANTREL_BINARY_DIR) + "/bin", app.SettingsPath, {}});
+        QCOMPARE(ticked(Control<QMenu>(app.Main(), "skinMenu")), QStringList{"冬天的色彩皮肤"});
     }
 
     // A file the libraries cannot read is refused with a message, and the log that the window

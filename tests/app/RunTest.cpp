@@ -129,8 +129,8 @@ private slots:
             QVERIFY(WaitFor([&] { return !Control<QAction>(window, "pauseAction")->isEnabled(); }));
         }
         QCOMPARE(Availability(window), available);
-        // "信息" is always there, and the after-all choice can always be changed.
-        QVERIFY(Control<QPushButton>(window, "infoButton")->isEnabled());
+        // "信息" whenever the list has rows, and the after-all choice can always be changed.
+        QCOMPARE(Control<QPushButton>(window, "infoButton")->isEnabled(), window.Jobs().Rows() > 0);
         QVERIFY(Control<QComboBox>(window, "afterAllCombo")->isEnabled());
     }
 
