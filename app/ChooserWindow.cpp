@@ -90,6 +90,7 @@ void TForm7::BuildLayout()
 
     auto* buttons = new QHBoxLayout;
     m_next = new QPushButton(UiText("下一步"), this);
+    m_next->setDefault(true);  // Enter
     m_cancel = new QPushButton(UiText("取消"), this);
     m_next->setAutoDefault(false);
     m_cancel->setAutoDefault(false);

@@ -1,6 +1,8 @@
 #include "app/JobListModel.h"
 #include "ui/UiText.h"
 
+#include <QFileInfo>
+
 #include <array>
 
 namespace vantrel {
@@ -62,9 +64,10 @@ QVariant TJobListModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case Number:
         return row.Number;
-    case Source:
-        return row.Joined.isEmpty() ? row.Source
-                                    : row.Source + UiText(" (+%1个文件)").arg(row.Joined.size());
+    case Source: {
+        const QString name = QFileInfo(row.Source).fileName();
+        return row.Joined.isEmpty() ? name : name + UiText(" (+%1个文件)").arg(row.Joined.size());
+    }
     case SourceFormat:
         return row.SourceFormat;
     case TargetFormat:

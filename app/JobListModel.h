@@ -21,6 +21,7 @@ inline constexpr const char* PausedWord = UI_TEXT("暂停");
 inline constexpr const char* StoppedWord = UI_TEXT("停止");
 inline constexpr const char* DoneWord = UI_TEXT("完成");
 inline constexpr const char* CheckFailedWord = UI_TEXT("校验失败");
+inline constexpr const char* FailedWord = UI_TEXT("失败");
 namespace JobStatus {
 inline const QString Ready = QString::fromUtf8(ReadyWord);
 inline const QString Converting = QString::fromUtf8(ConvertingWord);
@@ -28,12 +29,13 @@ inline const QString Paused = QString::fromUtf8(PausedWord);
 inline const QString Stopped = QString::fromUtf8(StoppedWord);
 inline const QString Done = QString::fromUtf8(DoneWord);
 inline const QString CheckFailed = QString::fromUtf8(CheckFailedWord);
+inline const QString Failed = QString::fromUtf8(FailedWord);
 }  // namespace JobStatus
 
 // What one row shows.
 struct TJobRow {
     QString Number;        // empty until the rows are renumbered
-    QString Source;        // full path
+    QString Source;        // full path; the list shows the file's name, the path in its tooltip
     QString SourceFormat;  // extension, upper case, without the dot
     QString TargetFormat;
     QString Output;        // the output's full path, as the run will name it; the target format's tooltip

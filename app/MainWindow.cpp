@@ -7,6 +7,7 @@
 #include "app/LauncherProgress.h"
 #include "app/PowerWatch.h"
 #include "app/QueueStore.h"
+#include "app/RunFailures.h"
 #include "app/RunNotifier.h"
 #include "app/UpdateForm.h"
 
@@ -20,6 +21,7 @@
 #include "ui/TwinButton.h"
 #include "ui/UiText.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -155,16 +157,26 @@ void TForm1::BuildToolBar()
                       &TForm1::RemoveSelected);
     m_clear = action("clearAction", UI_TEXT("清空"), TToolbarIcon::Clear, UI_TEXT("清空转换列表"), &TForm1::ClearList);
     bar->addSeparator();
+    m_addSeveral->setShortcut(QKeySequence::Open);
+    addAction(m_addSeveral);  // Ctrl+O works while the menu is closed
     m_convert = action("convertAction", UI_TEXT("转换"), TToolbarIcon::Convert, UI_TEXT("开始转换视频"), &TForm1::Convert);
     m_pause = action("pauseAction", UI_TEXT("暂停"), TToolbarIcon::Pause, UI_TEXT("暂停视频转换"), &TForm1::PauseRun);
     m_stop = action("stopAction", UI_TEXT("停止"), TToolbarIcon::Stop, UI_TEXT("停止视频转换"), &TForm1::StopRun);
+    m_convert->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+                             QKeySequence(Qt::Key_F5)});
     bar->addSeparator();
 
     auto* skinMenu = new QMenu(this);
     skinMenu->setObjectName(QStringLiteral("skinMenu"));
+    // The current skin is ticked.
+    auto* skins = new QActionGroup(skinMenu);
+    const std::string current = TSettingsFile(m_places.SettingsFile).Skin();
     for (const TSkinMenuEntry& entry : SkinMenuEntries()) {
         const std::string value(entry.Value);
-        skinMenu->addAction(UiText(entry.Caption), this, [this, value] { ChooseSkin(value); });
+        QAction* choice = skinMenu->addAction(UiText(entry.Caption), this, [this, value] { ChooseSkin(value); });
+        choice->setCheckable(true);
+        choice->setChecked(value == current);
+        skins->addAction(choice);
     }
     auto* skinButton = new QToolButton(bar);
     skinButton->setObjectName(QStringLiteral("skinButton"));
@@ -205,6 +217,28 @@ void TForm1::BuildToolBar()
     helpButton->setPopupMode(QToolButton::InstantPopup);
     helpButton->setStatusTip(UiText("软件帮助"));
     bar->addWidget(helpButton);
+    MakeReachable(bar);
+}
+
+void TForm1::MakeReachable(QToolBar* bar)
+{
+    // Toolbar buttons take no focus by default: here Tab reaches each, and a screen reader and
+    // the tooltip name it with its caption and what it does.
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!button)
+            continue;
+        const QString caption = button->text().trimmed();
+        const QString hover = button->statusTip().isEmpty() ? action->statusTip() : button->statusTip();
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleName(caption);
+        button->setAccessibleDescription(hover);
+        QString tip = hover.isEmpty() ? caption : caption + QStringLiteral(": ") + hover;
+        const QKeySequence key = button->defaultAction() ? button->defaultAction()->shortcut() : QKeySequence();
+        if (!key.isEmpty())
+            tip += QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')');
+        button->setToolTip(tip);
+    }
 }
 
 void TForm1::BuildCentralArea()
@@ -231,12 +265,19 @@ void TForm1::BuildCentralArea()
     m_jobList->verticalHeader()->setMinimumSectionSize(20);
     m_jobList->verticalHeader()->setDefaultSectionSize(20);
     m_jobList->horizontalHeader()->setHighlightSections(false);
+    // A long name keeps its beginning and its end; the name column takes the room the window gives.
+    m_jobList->setTextElideMode(Qt::ElideMiddle);
     int listWidth = 2 * m_jobList->frameWidth();
     for (int column = 0; column < TJobListModel::ColumnCount; ++column) {
         m_jobList->setColumnWidth(column, TJobListModel::ColumnWidth(column));
         listWidth += TJobListModel::ColumnWidth(column);
     }
+    m_jobList->horizontalHeader()->setSectionResizeMode(TJobListModel::Source, QHeaderView::Stretch);
     m_jobList->setMinimumWidth(listWidth + m_jobList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // One stop for Tab: the arrows move inside the list.
+    m_jobList->setTabKeyNavigation(false);
+    m_jobList->setAccessibleName(UiText("转换列表"));
+    BuildListMenu();
     connect(m_jobList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RowSelected(); });
     connect(m_jobList, &QTableView::clicked, this, [this] {
         if (!m_previewLoadedByPress)
@@ -266,6 +307,12 @@ void TForm1::BuildCentralArea()
     connect(m_removeButton->Live(), &QPushButton::clicked, this, &TForm1::RemoveSelected);
     connect(m_clearButton->Live(), &QPushButton::clicked, this, &TForm1::ClearList);
     connect(m_infoButton, &QPushButton::clicked, this, &TForm1::ShowInformation);
+    // Nothing to tell about in an empty list.
+    m_infoButton->setEnabled(false);
+    const auto rowsChanged = [this] { m_infoButton->setEnabled(m_jobs.Rows() > 0); };
+    connect(&m_jobs, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(&m_jobs, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(&m_jobs, &QAbstractItemModel::modelReset, this, rowsChanged);
     m_joinButton = new QPushButton(UiText("合并为一个文件"), central);
     m_joinButton->setObjectName(QStringLiteral("joinButton"));
     connect(m_joinButton, &QPushButton::clicked, this, &TForm1::JoinSelected);
@@ -343,6 +390,24 @@ void TForm1::BuildCentralArea()
     setCentralWidget(central);
 }
 
+void TForm1::BuildListMenu()
+{
+    m_jobList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_convertAgain = new QAction(UiText("重新转换"), m_jobList);
+    m_convertAgain->setObjectName(QStringLiteral("convertAgainAction"));
+    connect(m_convertAgain, &QAction::triggered, this, &TForm1::ConvertSelectedAgain);
+    m_jobList->addAction(m_convertAgain);
+    auto* remove = new QAction(UiText("移除"), m_jobList);
+    remove->setObjectName(QStringLiteral("removeRowsAction"));
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, [this] {
+        if (m_remove->isEnabled())
+            RemoveSelected();
+    });
+    m_jobList->addAction(remove);
+}
+
 void TForm1::ReadOutputFolder()
 {
     std::string error;
@@ -387,6 +452,11 @@ void TForm1::BrowseOutputFolder()
     if (chosen.isEmpty())
         return;
     const std::string folder = chosen.toStdString();
+    // A folder that takes no file is said at once, not when a run starts.
+    if (const int error = OutputFolderError(folder); error != 0) {
+        m_world.ShowMessage(this, FolderNotWritableText(chosen, error), UiText("提示"), TOutsideWorld::Icon::Warning);
+        return;
+    }
     try {
         if (!TSettingsFile(m_places.SettingsFile).SaveOutputFolder(folder))
             return;  // only a folder that exists is taken
@@ -454,6 +524,7 @@ void TForm1::SetAvailability(const TAvailability& a)
     m_moveUpButton->SetAvailable(a.Move);
     m_moveDownButton->SetAvailable(a.Move);
     m_joinButton->setEnabled(a.Move);
+    m_convertAgain->setEnabled(a.Move);
     m_browseButton->setEnabled(a.Settings);
     m_ifExistsCombo->setEnabled(a.Settings);
     m_cpuUseCombo->setEnabled(a.Settings);
@@ -466,9 +537,21 @@ void TForm1::SetRemoveAvailable(bool available)
     m_removeButton->SetAvailable(available);
 }
 
+bool TForm1::AllowedToCloseDuringRun()
+{
+    return m_world.AskOkCancel(
+        this, UiText("正在转换文件。确实要停止转换并关闭窗口吗？已转换的部分会保存在带“未完成”标记的文件中。"),
+        UiText("提示信息"), TOutsideWorld::Icon::Warning);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks: the run is stopped and waited for, the player closed, and the window goes.
+    // During a run the user is asked first; then the run is stopped and waited for, the player
+    // closed, and the window goes.
+    if (m_running && !m_closing && !AllowedToCloseDuringRun()) {
+        event->ignore();
+        return;
+    }
     StopForClose();
     m_player.Close(true);
     event->accept();

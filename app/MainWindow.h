@@ -40,6 +40,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+class QToolBar;
 class QToolButton;
 
 namespace vantrel {
@@ -145,8 +146,11 @@ protected:
 private:
     // Start-up and layout (MainWindow.cpp).
     void BuildToolBar();
+    void MakeReachable(QToolBar* bar);
     void BuildCentralArea();
     QWidget* BuildPreviewArea();
+    // The list's own menu and keys: "重新转换", and Delete for "移除".
+    void BuildListMenu();
     void ReadOutputFolder();
     void SetDefaults();
     void ChooseSkin(const std::string& value);
@@ -214,7 +218,24 @@ private:
     // The run (MainWindowRun.cpp).
     void StartRun();
     void ResumeRun();
-    void RebuildTasks();
+    // Makes the tasks of the rows still to convert; false, every such row failed, when the
+    // output folder takes no file.
+    bool RebuildTasks();
+    // Makes the task of one row; false when the row failed.
+    bool AddRowTask(int row, TOutputNamePlan& names);
+    // A row that "转换" converts: one not done yet (ready, failed, stopped).
+    bool ToConvert(int row) const;
+    // The row reads "失败" with `reason` as its tooltip; the log keeps the reason and the
+    // engine's own text.
+    void FailRow(int row, const QString& reason, const QString& engineText = {});
+    // A completed job's file takes its output's name; false, the row failed, when it cannot.
+    bool PromoteOutput(int taskIndex, int row);
+    // A stopped job's row says how much its kept file holds and under which name.
+    void DescribeStoppedOutput(int taskIndex, int row);
+    // "重新转换": the selected rows are converted again by the next run.
+    void ConvertSelectedAgain();
+    // Whether the user lets the window close while a run converts.
+    bool AllowedToCloseDuringRun();
     bool AddJoinedInputs(int task, const TJobEntry& entry);
     // What a job's output should hold; a joined job lasts as long as its sources together.
     static TOutputExpectation JobExpectation(const TJobEntry& job);
@@ -283,6 +304,8 @@ private:
     TJobListModel m_jobs;
     std::vector<int> m_taskRows;  // the row of each task of the current run
     std::vector<TJobEntry> m_taskOptions;  // each task's options, with the output name it got
+    std::vector<std::string> m_stagedOutputs;  // the marked name each task writes until it completes
+    std::vector<int64_t> m_convertedUs;        // each task's last reported converted time
     TQueueEstimate m_estimate;             // by task index
     std::unique_ptr<TSleepLock> m_sleepLock;  // held while a run is active
     std::unique_ptr<TLauncherProgress> m_launcher;
@@ -302,6 +325,7 @@ private:
     QAction* m_convert = nullptr;
     QAction* m_pause = nullptr;
     QAction* m_stop = nullptr;
+    QAction* m_convertAgain = nullptr;
     QTableView* m_jobList = nullptr;
     TTwinButton* m_moveUpButton = nullptr;
     TTwinButton* m_moveDownButton = nullptr;

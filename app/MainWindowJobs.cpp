@@ -110,10 +110,8 @@ void TForm1::AddSeveralFiles()
     const QStringList files = m_world.OpenFiles(this, OpenCaption(), OpenDialogFilters());
     if (files.isEmpty())
         return;
-    // The files are added from the last of the selection to the first.
-    QStringList rowOrder = files;
-    std::reverse(rowOrder.begin(), rowOrder.end());
-    AddBatch(rowOrder);
+    // In the dialog's order.
+    AddBatch(files);
 }
 
 void TForm1::AddFiles(const QStringList& paths)
@@ -239,10 +237,18 @@ void TForm1::RemoveSelected()
                      .Pause = false, .Stop = false, .Move = rowsLeft, .Settings = true});
     m_suppressPreview = false;
     ClosePreview();
+    m_jobList->setFocus();  // not on the next button, where a key press would act on it
 }
 
 void TForm1::ClearList()
 {
+    int notDone = 0;
+    for (int row = 0; row < m_jobs.Rows(); ++row)
+        notDone += m_jobs.Row(row).Status != JobStatus::Done;
+    if (notDone > 0 &&
+        !m_world.AskOkCancel(this, UiText("列表中还有 %1 个文件没有转换完成，确实要清空列表吗？").arg(notDone),
+                             PromptTitle(), TOutsideWorld::Icon::Information))
+        return;
     m_outputSettings.Reset();
     m_component.ClearTasks();
     ClosePreview();

@@ -3,10 +3,12 @@
 #include "app/MainWindow.h"
 
 #include "app/LauncherProgress.h"
+#include "app/RunFailures.h"
 #include "app/TrashAfterCheck.h"
 #include "base/ThreadPriority.h"
 #include "conversion/OutputCheck.h"
 #include "conversion/RecordingDate.h"
+#include "conversion/StagedOutput.h"
 #include "profiles/SettingsFile.h"
 #include "ui/TwinButton.h"
 #include "ui/UiText.h"
@@ -14,8 +16,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
+#include <QTableView>
 
 #include <algorithm>
 #include <stdexcept>
@@ -63,21 +68,31 @@ void TForm1::StartRun()
 {
     if (m_jobs.Rows() == 0 || m_running)
         return;
+    std::vector<int> rows;
+    for (int row = 0; row < m_jobs.Rows(); ++row)
+        if (ToConvert(row))
+            rows.push_back(row);
+    if (rows.empty()) {
+        m_world.ShowMessage(this, UiText("列表中的文件都已转换完毕。要再转换一次，请在文件上点右键，选择“重新转换”。"),
+                            UiText("提示"), TOutsideWorld::Icon::Information);
+        return;
+    }
     m_stopped = false;
-    RebuildTasks();
-    for (int row = 0; row < m_jobs.Rows(); ++row) {
-        if (KeepsRestoredState(row))
-            continue;
+    for (const int row : rows) {
         m_jobs.SetProgress(row, 0);
+        m_jobs.SetCurrentTime(row, QStringLiteral("0"));
         m_jobs.SetStatus(row, JobStatus::Ready);
         m_jobs.SetNote(row, QString());
     }
+    if (!RebuildTasks() || m_taskRows.empty())
+        return;
     // The CPU-use choices run from idle to normal.
     m_component.SetThreadPriority(static_cast<TThreadPriority>(tpIdle + m_cpuUseCombo->currentIndex()));
     SetAvailability({.Add = false, .Remove = false, .Clear = false, .Convert = false, .Pause = true, .Stop = true,
                      .Move = false, .Settings = false});
     m_running = true;
-    const int threads = std::clamp(m_jobsCombo->currentIndex() + 1, 1, std::max(1, m_jobs.Rows()));
+    const int tasks = static_cast<int>(m_taskRows.size());
+    const int threads = std::clamp(m_jobsCombo->currentIndex() + 1, 1, tasks);
     std::vector<int64_t> durations;
     for (const TJobEntry& task : m_taskOptions)
         durations.push_back(JobExpectation(task).Duration);
@@ -86,6 +101,33 @@ void TForm1::StartRun()
     ClearEstimates();
     KeepAwakeDuringRun();
     m_component.StartTask(threads);
+}
+
+bool TForm1::ToConvert(int row) const
+{
+    return m_jobs.Row(row).Status != JobStatus::Done && !KeepsRestoredState(row);
+}
+
+void TForm1::FailRow(int row, const QString& reason, const QString& engineText)
+{
+    m_jobs.SetStatus(row, JobStatus::Failed);
+    m_jobs.SetNote(row, reason);
+    QString line = UiText("***转换失败: ") + m_jobs.Row(row).Source + QStringLiteral(": ") + reason;
+    if (!engineText.isEmpty())
+        line += QStringLiteral(" (") + engineText + QLatin1Char(')');
+    LogBlock(line);
+}
+
+void TForm1::ConvertSelectedAgain()
+{
+    if (Converting())
+        return;
+    for (const QModelIndex& index : m_jobList->selectionModel()->selectedRows()) {
+        m_jobs.SetStatus(index.row(), JobStatus::Ready);
+        m_jobs.SetProgress(index.row(), 0);
+        m_jobs.SetCurrentTime(index.row(), QStringLiteral("0"));
+        m_jobs.SetNote(index.row(), QString());
+    }
 }
 
 IfOutputExists TForm1::OutputRule() const
@@ -128,53 +170,83 @@ TOutputNamePlan TForm1::PlanListedOutputs()
     return names;
 }
 
-void TForm1::RebuildTasks()
+bool TForm1::RebuildTasks()
 {
     EnsureFolder(m_outputFolder);
     m_component.ClearTasks();
     m_taskRows.clear();
     m_taskOptions.clear();
-    TOutputNamePlan names = RunNamePlan();
-    for (int row = 0; row < m_jobs.Rows(); ++row) {
-        if (KeepsRestoredState(row))
-            continue;
-        const TJobEntry& entry = m_jobs.Table().Entry(row);
-        TInputOptions input = entry.Input;
-        const int task = m_component.AddTask(input.FileName, &input);
-        if (task < 0) {
-            // The source has gone since it was added: this row has no job in the run, and the
-            // rows after it keep their own.
-            const QString reason = QString::fromStdString(m_component.LastErrorText());
-            LogBlock(UiText("***打开文件失败: ") + reason);
-            m_world.ShowMessage(this, reason, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
-            continue;
-        }
-        m_taskRows.resize(task + 1, -1);
-        m_taskRows[task] = row;
-        m_taskOptions.resize(task + 1);
-        const std::string output = ReserveOutputName(names, PlannedOutput(entry), input.FileName);
-        m_jobs.SetOutput(row, QString::fromStdString(output));
-        TOutputOptions options = entry.Output;
-        options.FileName = output;
-        // The task stays: without its output it fails when it starts, with a message box like
-        // any failing job. The log names the file and the reason.
-        m_taskOptions[task] = {input, options, TJobEntryState::Used, entry.JoinedInputs};
-        if (!AddJoinedInputs(task, entry))
-            continue;
-        if (!m_component.SetOutputFile(task, output, &options))
-            LogBlock(UiText("***不能进行正常转换: ") + QString::fromStdString(m_component.LastErrorText()));
+    m_stagedOutputs.clear();
+    m_convertedUs.clear();
+    if (const int error = OutputFolderError(m_outputFolder); error != 0) {
+        const QString reason = FolderNotWritableText(QString::fromStdString(m_outputFolder), error);
+        for (int row = 0; row < m_jobs.Rows(); ++row)
+            if (ToConvert(row))
+                FailRow(row, reason);
+        m_world.ShowMessage(this, reason, UiText("提示"), TOutsideWorld::Icon::Warning);
+        return false;
     }
+    TOutputNamePlan names = RunNamePlan();
+    for (int row = 0; row < m_jobs.Rows(); ++row)
+        if (ToConvert(row))
+            AddRowTask(row, names);
+    return true;
+}
+
+bool TForm1::AddRowTask(int row, TOutputNamePlan& names)
+{
+    const TJobEntry& entry = m_jobs.Table().Entry(row);
+    std::vector<std::string> sources{entry.Input.FileName};
+    for (const TInputOptions& joined : entry.JoinedInputs)
+        sources.push_back(joined.FileName);
+    for (const std::string& source : sources) {
+        if (!QFileInfo::exists(QString::fromStdString(source))) {
+            FailRow(row, SourceMissingText(), QString::fromStdString(source));
+            return false;
+        }
+    }
+    TInputOptions input = entry.Input;
+    const int task = m_component.AddTask(input.FileName, &input);
+    if (task < 0) {
+        FailRow(row, SourceUnreadableText(), QString::fromStdString(m_component.LastErrorText()));
+        return false;
+    }
+    if (!AddJoinedInputs(task, entry)) {
+        const QString engineText = QString::fromStdString(m_component.LastErrorText());
+        m_component.RemoveTask(task);
+        FailRow(row, SourceUnreadableText(), engineText);
+        return false;
+    }
+    const std::string output = ReserveOutputName(names, PlannedOutput(entry), input.FileName);
+    m_jobs.SetOutput(row, QString::fromStdString(output));
+    if (const int error = OutputPathError(output); error != 0) {
+        m_component.RemoveTask(task);
+        FailRow(row, OutputNotWritableText(QString::fromStdString(output), error));
+        return false;
+    }
+    // The job writes under a marked name; its file takes the output's name once it completed.
+    const std::string staged = StagedOutputName(output, UiText("未完成").toStdString(), names);
+    TOutputOptions options = entry.Output;
+    options.FileName = staged;
+    if (!m_component.SetOutputFile(task, staged, &options)) {
+        const QString engineText = QString::fromStdString(m_component.LastErrorText());
+        m_component.RemoveTask(task);
+        FailRow(row, SettingsRefusedText(), engineText);
+        return false;
+    }
+    options.FileName = output;
+    m_taskRows.push_back(row);
+    m_taskOptions.push_back({input, options, TJobEntryState::Used, entry.JoinedInputs});
+    m_stagedOutputs.push_back(staged);
+    m_convertedUs.push_back(0);
+    return true;
 }
 
 bool TForm1::AddJoinedInputs(int task, const TJobEntry& entry)
 {
-    for (TInputOptions joined : entry.JoinedInputs) {
-        // Without all its sources the task gets no output and fails when it starts.
-        if (!m_component.AddTaskInput(task, joined.FileName, &joined)) {
-            LogBlock(UiText("***打开文件失败: ") + QString::fromStdString(m_component.LastErrorText()));
+    for (TInputOptions joined : entry.JoinedInputs)
+        if (!m_component.AddTaskInput(task, joined.FileName, &joined))
             return false;
-        }
-    }
     return true;
 }
 
@@ -230,7 +302,9 @@ void TForm1::OnJobProgress(const TProgressInfo& info)
     const int64_t current = std::max<int64_t>(0, info.CurrentDuration);
     if (info.TotalDuration > 0)
         m_jobs.SetProgress(row, static_cast<int>(current * 100 / info.TotalDuration));
-    m_jobs.SetCurrentTime(row, QString::number(current / 1000000) + SecondsSuffix());
+    m_convertedUs[info.TaskIndex] = current;
+    // Rounded: the last report of an 8 s clip reads 8, not 7.
+    m_jobs.SetCurrentTime(row, QString::number((current + 500000) / 1000000) + SecondsSuffix());
     // A report that was on its way when the run paused does not make the row look running.
     m_jobs.SetStatus(row, m_paused ? JobStatus::Paused : JobStatus::Converting);
     m_estimate.Progress(info.TaskIndex, current, info.TotalDuration, m_world.MonotonicMs());
@@ -252,14 +326,41 @@ void TForm1::OnJobTerminate(const TTerminateInfo& info)
     m_jobs.SetRemaining(row, QString());
     ShowEstimates();
     if (info.Completed) {
+        if (!PromoteOutput(info.TaskIndex, row))
+            return;
         FinishCompletedJob(info.TaskIndex, row, info.StreamSpans);
         m_jobs.SetProgress(row, 100);
     } else if (info.ErrorFlag) {
-        const QString message = QString::fromStdString(info.ErrorMessage);
         if (row >= 0)
-            LogBlock(UiText("***转换失败: ") + m_jobs.Row(row).Source + QStringLiteral(": ") + message);
-        m_world.ShowMessage(this, message, QStringLiteral("Vantrel"), TOutsideWorld::Icon::Warning);
+            FailRow(row, ConversionFailedText(), QString::fromStdString(info.ErrorMessage));
+    } else {
+        DescribeStoppedOutput(info.TaskIndex, row);
     }
+}
+
+bool TForm1::PromoteOutput(int taskIndex, int row)
+{
+    const int error = PromoteStagedOutput(m_stagedOutputs.at(taskIndex), m_taskOptions.at(taskIndex).Output.FileName);
+    if (error == 0)
+        return true;
+    if (row >= 0)
+        FailRow(row, OutputNotRenamedText(error), QString::fromStdString(m_stagedOutputs[taskIndex]));
+    return false;
+}
+
+void TForm1::DescribeStoppedOutput(int taskIndex, int row)
+{
+    const QString kept = QString::fromStdString(m_stagedOutputs.at(taskIndex));
+    if (row < 0 || !QFileInfo(kept).isFile())
+        return;
+    const int64_t total = JobExpectation(m_taskOptions.at(taskIndex)).Duration;
+    const auto seconds = [](int64_t us) { return QString::number((us + 500000) / 1000000); };
+    const QString note = total > 0 ? UiText("已停止：保留了已转换的 %1 秒（共 %2 秒），文件名为 %3")
+                                         .arg(seconds(m_convertedUs[taskIndex]), seconds(total), QFileInfo(kept).fileName())
+                                   : UiText("已停止：保留了已转换的 %1 秒，文件名为 %2")
+                                         .arg(seconds(m_convertedUs[taskIndex]), QFileInfo(kept).fileName());
+    m_jobs.SetNote(row, note);
+    m_log.Append(m_jobs.Row(row).Source + QStringLiteral(": ") + note);
 }
 
 void TForm1::FinishCompletedJob(int taskIndex, int row, const std::vector<TStreamSpan>& spans)
@@ -343,6 +444,8 @@ void TForm1::OnAllDone()
     }
     m_taskRows.clear();
     m_taskOptions.clear();
+    m_stagedOutputs.clear();
+    m_convertedUs.clear();
     ClearEstimates();
     m_sleepLock.reset();
     TellDesktopRunEnded();

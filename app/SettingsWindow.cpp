@@ -151,6 +151,7 @@ void TForm8::BuildLayout()
 
     auto* buttons = new QHBoxLayout;
     m_ok = Button(UI_TEXT("确定"), this);
+    m_ok->setDefault(true);  // Enter
     m_cancel = Button(UI_TEXT("取消"), this);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);

@@ -1834,5 +1834,89 @@
         <source></source>
         <translation>***Cannot read the power state: </translation>
     </message>
+    <message id="失败">
+        <source></source>
+        <translation>Failed</translation>
+    </message>
+    <message id="转换列表">
+        <source></source>
+        <translation>Conversion list</translation>
+    </message>
+    <message id="重新转换">
+        <source></source>
+        <translation>Convert again</translation>
+    </message>
+    <message id="正在转换文件。确实要停止转换并关闭窗口吗？已转换的部分会保存在带“未完成”标记的文件中。">
+        <source></source>
+        <translation>Files are being converted. Stop converting and close the window? What has been converted is kept in files marked &quot;unfinished&quot;.</translation>
+    </message>
+    <message id="列表中还有 %1 个文件没有转换完成，确实要清空列表吗？">
+        <source></source>
+        <translation>%1 files in the list have not been converted. Clear the list anyway?</translation>
+    </message>
+    <message id="列表中的文件都已转换完毕。要再转换一次，请在文件上点右键，选择“重新转换”。">
+        <source></source>
+        <translation>Every file in the list has been converted. To convert a file again, right-click it and choose &quot;Convert again&quot;.</translation>
+    </message>
+    <message id="未完成">
+        <source></source>
+        <translation>unfinished</translation>
+    </message>
+    <message id="已停止：保留了已转换的 %1 秒（共 %2 秒），文件名为 %3">
+        <source></source>
+        <translation>Stopped: the %1 s converted (of %2 s) are kept as %3</translation>
+    </message>
+    <message id="已停止：保留了已转换的 %1 秒，文件名为 %2">
+        <source></source>
+        <translation>Stopped: the %1 s converted are kept as %2</translation>
+    </message>
+    <message id="没有写入该文件夹的权限">
+        <source></source>
+        <translation>you may not write to this folder</translation>
+    </message>
+    <message id="该文件夹所在的磁盘是只读的">
+        <source></source>
+        <translation>the disk of this folder is read-only</translation>
+    </message>
+    <message id="磁盘空间不足">
+        <source></source>
+        <translation>the disk is full</translation>
+    </message>
+    <message id="该文件夹不存在，也无法创建">
+        <source></source>
+        <translation>the folder does not exist and cannot be created</translation>
+    </message>
+    <message id="源文件已不存在（添加后被删除或移走）">
+        <source></source>
+        <translation>The source file is no longer there (deleted or moved after it was added)</translation>
+    </message>
+    <message id="无法打开源文件">
+        <source></source>
+        <translation>The source file cannot be opened</translation>
+    </message>
+    <message id="无法写入输出文件夹 %1：%2">
+        <source></source>
+        <translation>Cannot write to the output folder %1: %2</translation>
+    </message>
+    <message id="输出文件名已被一个文件夹占用：%1">
+        <source></source>
+        <translation>A folder has the output file's name: %1</translation>
+    </message>
+    <message id="无法写入输出文件 %1：%2">
+        <source></source>
+        <translation>Cannot write the output file %1: %2</translation>
+    </message>
+    <message id="输出设置不被接受，请换一种格式或设置">
+        <source></source>
+        <translation>The output settings were refused; choose another format or other settings</translation>
+    </message>
+    <message id="转换过程中出错">
+        <source></source>
+        <translation>The conversion failed</translation>
+    </message>
+    <message id="转换完成，但无法把文件改为最终的名字：%1">
+        <source></source>
+        <translation>Converted, but the file could not take its final name: %1</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 namespace vantrel {
 
@@ -11,7 +12,7 @@ TPictureButton::TPictureButton(const QString& hint, QWidget* parent) : QAbstract
     setAccessibleName(hint);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);  // reached with Tab, pressed with Space
 }
 
 void TPictureButton::SetPictures(const QPixmap& normal, const QPixmap& highlighted)
@@ -43,6 +44,10 @@ void TPictureButton::paintEvent(QPaintEvent*)
     painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), picture);
     if (isDown() || isChecked())
         painter.fillRect(rect(), QColor(0, 0, 0, 40));
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void TPictureButton::mouseMoveEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 // run.
 #include "AppTestSupport.h"
 
+#include <QDir>
 #include <QStatusBar>
 
 using namespace vantrel;
@@ -91,7 +92,7 @@ private slots:
         QCOMPARE(app.World.Messages[0].Text, QStringLiteral("无法识别的音频或视频文件！") + Q(text));
         QVERIFY(app.Main().ActivityLog().Lines().filter(QStringLiteral("***文件打开失败 ")).size() == 1);
         QCOMPARE(app.Main().Jobs().Rows(), 3);
-        const QStringList order = {"last.mp4", "truncated.mts", "first.mp4"};
+        const QStringList order = {"first.mp4", "truncated.mts", "last.mp4"};
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(QFileInfo(Cell(app.Main(), row, TJobListModel::Source)).fileName(), order[row]);
             QCOMPARE(Cell(app.Main(), row, TJobListModel::Number), QString::number(row + 1));
@@ -107,33 +108,48 @@ private slots:
         QCOMPARE(app.World.Messages.size(), 1);
     }
 
-    // Closing asks nothing, stops the running jobs, which finish their files, and starts no
-    // waiting one; nothing runs after.
+    // Closing during a run asks first, and a "no" leaves the run going. Closed, the running jobs
+    // stop: what they converted is kept under a marked name, never under the output's own name nor
+    // over the file of that name that was there before (the rule is "直接覆盖该文件"); no temporary
+    // file is left, and the waiting job never starts.
     void closingWhileJobsRun()
     {
         TAppFixture app;
+        Control<QComboBox>(app.Main(), "ifExistsCombo")->setCurrentIndex(1);
+        const QString earlier = Q(app.Out("a.mp4"));
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an earlier output");
+        file.close();
+        const std::string earlierSum = RunCommand("md5sum < " + ShellQuote(earlier.toStdString()));
         AddOne(app, app.Copy("clip45.mts", "a.mts"), 501);
         AddOne(app, app.Copy("clip45.mts", "b.mts"), 501);
         AddOne(app, app.Copy("small.mp4", "waiting.mp4"), 200);
         Control<QComboBox>(app.Main(), "jobsCombo")->setCurrentIndex(1);
         Convert(app);
-        QVERIFY(WaitConverting(app, 0));
-        QVERIFY(WaitConverting(app, 1));
+        QVERIFY(WaitFor([&] { return Progress(app.Main(), 0) >= 20 && Progress(app.Main(), 1) >= 5; }));
+
+        QVERIFY(!app.Main().close());  // the answer is "cancel"
+        QCOMPARE(app.World.Messages.size(), 1);
+        QVERIFY(app.World.Messages[0].Question);
+        QCOMPARE(app.World.Messages[0].Caption, QStringLiteral("提示信息"));
+        QCOMPARE(Availability(app.Main()), kConverting);
+
+        app.World.QuestionAnswers.enqueue(true);
         QVERIFY(app.Main().close());
         QVERIFY(!app.Main().isVisible());
-        QVERIFY(app.World.Messages.isEmpty());
-        for (const char* output : {"a.mp4", "b.mp4"}) {
-            const ProbedFile file = Probe(app.Out(output));
-            QVERIFY2(file.readable && file.duration > 0, output);
-            QVERIFY(file.duration < 45);
+        QCOMPARE(app.World.Messages.size(), 2);
+        QCOMPARE(RunCommand("md5sum < " + ShellQuote(earlier.toStdString())), earlierSum);
+        QVERIFY(!QFileInfo::exists(Q(app.Out("b.mp4"))));
+        for (const char* kept : {"a(未完成).mp4", "b(未完成).mp4"}) {
+            const ProbedFile part = Probe(app.Out(kept));
+            QVERIFY2(part.readable && part.duration > 0 && part.duration < 45, kept);
         }
         QTest::qWait(300);  // anything still on its way arrives now and must change nothing
         QVERIFY(app.World.OpenedUrls.isEmpty());
-        QVERIFY(app.World.Messages.isEmpty());
-        // The waiting job never started: once the program has gone, it has left no file.
         app.Windows = TAppWindows();
-        QVERIFY(!QFileInfo::exists(Q(app.Out("waiting.mp3"))));
-        QVERIFY(Probe(app.Out("a.mp4")).readable);
+        const QStringList left = QDir(Q(app.Dir / "out")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(left, (QStringList{"a(未完成).mp4", "a.mp4", "b(未完成).mp4"}));
     }
 
 private:

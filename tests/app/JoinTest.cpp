@@ -50,7 +50,7 @@ private slots:
         window.JobList()->selectAll();
         QTest::mouseClick(Control<QPushButton>(window, "joinButton"), Qt::LeftButton);
         QCOMPARE(window.Jobs().Rows(), 1);
-        QCOMPARE(Cell(window, 0, TJobListModel::Source), Q(app.Dir / "part0.mts") + QStringLiteral(" (+2个文件)"));
+        QCOMPARE(Cell(window, 0, TJobListModel::Source), QStringLiteral("part0.mts (+2个文件)"));
         QCOMPARE(Cell(window, 0, TJobListModel::Number), QStringLiteral("1"));
         QVERIFY(app.World.Messages.isEmpty());
 

@@ -8,6 +8,7 @@
 
 #include "base/ProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -66,15 +67,33 @@ private slots:
         QCOMPARE(list->model()->columnCount(), 8);
         for (int column = 0; column < 8; ++column) {
             QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
-            QCOMPARE(list->columnWidth(column), widths[column]);
+            if (column != TJobListModel::Source)
+                QCOMPARE(list->columnWidth(column), widths[column]);
         }
+        // The name column takes the room the window gives the list, at least its own width.
+        const auto columnsWidth = [&] {
+            int sum = 0;
+            for (int column = 0; column < 8; ++column)
+                sum += list->columnWidth(column);
+            return sum;
+        };
+        QVERIFY(list->columnWidth(TJobListModel::Source) >= 120);
+        QCOMPARE(columnsWidth(), list->viewport()->width());
+        const int nameWidth = list->columnWidth(TJobListModel::Source);
+        app.Main().resize(app.Main().width() + 300, app.Main().height());
+        QVERIFY(WaitFor([&] { return list->columnWidth(TJobListModel::Source) >= nameWidth + 250; }, 5000));
+        QCOMPARE(columnsWidth(), list->viewport()->width());
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
         AddOne(app, Fixture("small.mp4"), 200);
         QCOMPARE(list->rowHeight(0), 20);
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(list->showGrid());
-        const QStringList row = {"1", Q(Fixture("small.mp4")), "MP4", "MP3", "0"};
+        // The file's name, its folder in the tooltip.
+        const QStringList row = {"1", "small.mp4", "MP4", "MP3", "0"};
         for (int column = 0; column < row.size(); ++column)
             QCOMPARE(Cell(app.Main(), 0, column), row[column]);
+        QCOMPARE(app.Main().Jobs().data(app.Main().Jobs().index(0, TJobListModel::Source), Qt::ToolTipRole).toString(),
+                 Q(Fixture("small.mp4")));
         QCOMPARE(Progress(app.Main(), 0), 0);
         QCOMPARE(Status(app.Main(), 0), QStringLiteral("准备"));
         QCOMPARE(app.Main().PreviewFile(), Q(Fixture("small.mp4")));
@@ -161,14 +180,14 @@ private slots:
         QCOMPARE(Q(app.Main().Jobs().Table().Entry(0).Output.FileName), Q(app.Out(expected.toStdString())));
     }
 
-    // A batch is added from the last file of the dialog's list to the first; a missing file ends it.
+    // A batch is added in the order of the dialog's list; a missing file ends it.
     void batch_data()
     {
         QTest::addColumn<int>("deleted");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("numbered");
-        QTest::newRow("all there") << -1 << QStringList{"5.mp4", "4.mp4", "3.mp4", "2.mp4", "1.mp4"} << true;
-        QTest::newRow("third deleted") << 2 << QStringList{"5.mp4", "4.mp4"} << false;
+        QTest::newRow("all there") << -1 << QStringList{"1.mp4", "2.mp4", "3.mp4", "4.mp4", "5.mp4"} << true;
+        QTest::newRow("third deleted") << 2 << QStringList{"1.mp4", "2.mp4"} << false;
     }
     void batch()
     {
@@ -242,7 +261,9 @@ private slots:
         QCOMPARE(QFileInfo(Q(table.Entry(2).Input.FileName)).fileName(), QStringLiteral("d.mp4"));
         QCOMPARE(table.Count(TJobEntryState::Removed), 1);
 
+        app.World.QuestionAnswers.enqueue(true);  // rows not converted yet: asked first
         Click(window, "clearButton");
+        QCOMPARE(app.World.Messages.last().Text, QStringLiteral("列表中还有 3 个文件没有转换完成，确实要清空列表吗？"));
         QCOMPARE(window.Jobs().Rows(), 0);
         QCOMPARE(table.Count(TJobEntryState::Free), 501);
         QCOMPARE(Availability(window), QStringLiteral("10000001"));
@@ -436,6 +457,62 @@ private slots:
         QCOMPARE(app.World.OpenedUrls.value(0), HelpFileUrl({std::string(VANTREL_BINARY_DIR) + "/bin", {}}));
     }
 
+    // The keyboard: Ctrl+O adds files (Enter answers the chooser and the settings dialog), Delete
+    // removes the selected row, Ctrl+Enter and F5 convert, Tab leaves the list in one step, and
+    // every toolbar and player button takes the focus and has a name and a tooltip.
+    void keyboardPaths()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        Control<QComboBox>(window, "afterAllCombo")->setCurrentIndex(0);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto pressEnter = [](QWidget* dialog) {
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+        };
+        TDialogScript script;
+        script.WhenVisible(&app.Chooser(), [&] {
+            ClickFormat(app.Chooser(), 200);
+            script.WhenVisible(&app.Settings(), [&] { pressEnter(&app.Settings()); });
+            pressEnter(&app.Chooser());
+        });
+        app.World.FilesAnswers.enqueue({Q(app.Copy("small.mp4", "a.mp4")), Q(app.Copy("small.mp4", "b.mp4"))});
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(window.Jobs().Rows(), 2);
+
+        window.activateWindow();  // back from the dialogs
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickRow(window, 0);
+        QTest::keyClick(window.JobList(), Qt::Key_Delete);
+        QCOMPARE(window.Jobs().Rows(), 1);
+        QCOMPARE(Cell(window, 0, TJobListModel::Source), QStringLiteral("b.mp4"));
+        QCOMPARE(QApplication::focusWidget(), window.JobList());
+
+        QTest::keyClick(window.JobList(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(window, 0), QStringLiteral("完成"));
+        QTest::keyClick(&window, Qt::Key_F5);  // nothing left to do, and it says so
+        QCOMPARE(app.World.Messages.size(), 1);
+
+        window.JobList()->setFocus();
+        QTest::keyClick(window.JobList(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != window.JobList());
+        QVERIFY(!window.JobList()->isAncestorOf(QApplication::focusWidget()));
+
+        QList<QAbstractButton*> buttons;
+        for (QToolButton* button : Control<QWidget>(window, "toolBar")->findChildren<QToolButton*>())
+            if (button->isVisible() && button->objectName() != QStringLiteral("qt_toolbar_ext_button"))
+                buttons << button;
+        QVERIFY(buttons.size() >= 8);
+        for (const char* name : {"playButton", "pauseButton", "stopButton", "soundButton", "snapshotButton"})
+            buttons << Control<QAbstractButton>(window, name);
+        for (QAbstractButton* button : buttons) {
+            QVERIFY2(button->focusPolicy() & Qt::TabFocus, qPrintable(button->objectName()));
+            QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        }
+    }
+
     void skinMenuStoresTheChoice()
     {
         TAppFixture app;
@@ -448,6 +525,17 @@ private slots:
         QVERIFY(winter);
         winter->trigger();
         QCOMPARE(TIniFile(app.SettingsPath).ReadString("skin", "SetSkin", "Error"), std::string("skin18"));
+        // The chosen skin is the one ticked, now and at the next start.
+        const auto ticked = [](QMenu* menu) {
+            QStringList names;
+            for (QAction* entry : menu->actions())
+                if (entry->isChecked())
+                    names << entry->text();
+            return names;
+        };
+        QCOMPARE(ticked(skins), QStringList{"冬天的色彩皮肤"});
+        app.Windows = CreateAppWindows(app.World, {std::string(VANTREL_BINARY_DIR) + "/bin", app.SettingsPath, {}});
+        QCOMPARE(ticked(Control<QMenu>(app.Main(), "skinMenu")), QStringList{"冬天的色彩皮肤"});
     }
 
     // A file the libraries cannot read is refused with a message, and the log that the window

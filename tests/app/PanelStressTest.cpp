@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(window.Jobs().Rows(), 4);
         QStringList files;  // in row order
         for (int row = 0; row < 4; ++row)
-            files << Cell(window, row, TJobListModel::Source);
+            files << window.Jobs().Row(row).Source;
         const int videoRow = static_cast<int>(files.indexOf(Q(Fixture("small.mp4"))));
         QVERIFY(videoRow >= 0);
         std::filesystem::resize_file(broken, 0);

@@ -123,6 +123,7 @@ private slots:
             AddOne(first, Fixture("clip45.mts"), 501);
             Convert(first);
             QVERIFY(WaitConverting(first, 0));
+            first.World.QuestionAnswers.enqueue(true);
             first.Main().close();  // the program ends during its run
         }
         {

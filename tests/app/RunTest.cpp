@@ -1,6 +1,6 @@
 // The conversion run from the main window: how many jobs run at once and in which order, progress
 // without a known duration, pause and resume, stop with its question, converting again, names
-// chosen again at every start, the cut, the after-all actions, and rows whose job cannot run.
+// chosen again at every start, the cut, the after-all actions, and only the rows not done converting.
 #include "AppTestSupport.h"
 
 using namespace vantrel;
@@ -115,6 +115,7 @@ private slots:
                 ClickRow(window, 0);
         } else if (state == QStringLiteral("cleared")) {
             add("small.mp4", 200);
+            app.World.QuestionAnswers.enqueue(true);
             Click(window, "clearButton");
         } else if (state == QStringLiteral("converting") || state == QStringLiteral("paused")) {
             add("clip45.mts", 501);
@@ -128,8 +129,8 @@ private slots:
             QVERIFY(WaitFor([&] { return !Control<QAction>(window, "pauseAction")->isEnabled(); }));
         }
         QCOMPARE(Availability(window), available);
-        // "信息" is always there, and the after-all choice can always be changed.
-        QVERIFY(Control<QPushButton>(window, "infoButton")->isEnabled());
+        // "信息" whenever the list has rows, and the after-all choice can always be changed.
+        QCOMPARE(Control<QPushButton>(window, "infoButton")->isEnabled(), window.Jobs().Rows() > 0);
         QVERIFY(Control<QComboBox>(window, "afterAllCombo")->isEnabled());
     }
 
@@ -197,22 +198,58 @@ private slots:
         QCOMPARE(Status(app.Main(), 1), kStoppedWord);
         QCOMPARE(Status(app.Main(), 2), kReady);
         QVERIFY(!QFileInfo::exists(Q(app.Out("waiting.mp3"))));
-        QVERIFY(Probe(app.Out("clip45.mp4")).duration > 0);  // the stopped job kept its trailer
+        // The stopped job kept what it converted under a marked name, and its row says so.
+        QVERIFY(!QFileInfo::exists(Q(app.Out("clip45.mp4"))));
+        const ProbedFile part = Probe(app.Out("clip45(未完成).mp4"));
+        QVERIFY(part.duration > 0 && part.duration < 45);
+        const QString note = app.Main().Jobs().data(app.Main().Jobs().index(1, TJobListModel::Status), Qt::ToolTipRole).toString();
+        QVERIFY2(note.startsWith(QStringLiteral("已停止：保留了已转换的 ")) && note.endsWith(QStringLiteral("clip45(未完成).mp4")),
+                 qPrintable(note));
         QCOMPARE(app.World.OpenedUrls.size(), 1);           // a stopped run ends like any other
 
+        // The next start converts the rows not done yet: the stopped and the waiting one.
         TRowRecorder rows(app.Main());
         Convert(app);
-        QCOMPARE(Status(app.Main(), 0), kReady);
-        QCOMPARE(Progress(app.Main(), 0), 0);
-        QVERIFY(WaitConverting(app, 1));
-        QVERIFY(rows.Done(0) >= 0);
-        app.World.QuestionAnswers.enqueue(true);
-        Trigger(app.Main(), "stopAction");
+        QCOMPARE(Status(app.Main(), 0), kDone);
         QVERIFY(WaitRunEnded(app));
-        // The earlier outputs stay as they were; the new run wrote beside them.
-        QVERIFY(Probe(app.Out("quick(New_1).mp3")).readable);
-        QVERIFY(Probe(app.Out("clip45(New_1).mp4")).readable);
-        QVERIFY(Probe(app.Out("quick.mp3")).readable);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(Status(app.Main(), row), kDone);
+        QVERIFY(std::none_of(rows.Changes.begin(), rows.Changes.end(), [](const auto& change) { return change.Row == 0; }));
+        QVERIFY(!QFileInfo::exists(Q(app.Out("quick(New_1).mp3"))));
+        QVERIFY(std::abs(Probe(app.Out("clip45.mp4")).duration - Probe(Fixture("clip45.mts")).duration) < 0.5);
+        QVERIFY(Probe(app.Out("waiting.mp3")).readable);
+    }
+
+    // Finished rows stay finished: a run with nothing left says so, and "重新转换" marks a row to
+    // be converted again (into a new name beside the earlier output).
+    void onlyRowsNotDoneConvert()
+    {
+        TAppFixture app;
+        AddOne(app, app.Copy("small.mp4", "a.mp4"), 200);
+        SetAfterAll(app, 0);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        AddOne(app, app.Copy("small.mp4", "b.mp4"), 200);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), kDone);
+        QCOMPARE(Status(app.Main(), 1), kDone);
+        QVERIFY(!QFileInfo::exists(Q(app.Out("a(New_1).mp3"))));
+
+        Convert(app);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.World.Messages[0].Text,
+                 QStringLiteral("列表中的文件都已转换完毕。要再转换一次，请在文件上点右键，选择“重新转换”。"));
+        QCOMPARE(Availability(app.Main()), kRunEnded);
+
+        ClickRow(app.Main(), 0);
+        Trigger(app.Main(), "convertAgainAction");
+        QCOMPARE(Status(app.Main(), 0), kReady);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), kDone);
+        QVERIFY(Probe(app.Out("a(New_1).mp3")).readable);
+        QVERIFY(!QFileInfo::exists(Q(app.Out("b(New_1).mp3"))));
     }
 
     // Cancelling the stop question leaves the run going; only a confirmed stop stops it.
@@ -320,53 +357,6 @@ private slots:
                  refusalLogged);
     }
 
-    // A row whose job cannot run (its source deleted since it was added, or its output a folder)
-    // gets a message box and a log line that names the file; every other row converts into its
-    // own row.
-    void rowsWhoseJobCannotRun_data()
-    {
-        QTest::addColumn<QString>("problem");
-        QTest::addColumn<QString>("logged");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("source deleted") << "source" << "***打开文件失败: " << "b.mp4";
-        QTest::newRow("output is a folder") << "output" << "***不能进行正常转换: " << "b.mp3";
-    }
-    void rowsWhoseJobCannotRun()
-    {
-        QFETCH(QString, problem);
-        QFETCH(QString, logged);
-        QFETCH(QString, file);
-        TAppFixture app;
-        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"})
-            AddOne(app, app.Copy("avsync60.mp4", name), 200);
-        if (problem == QStringLiteral("source")) {
-            QVERIFY(QFile::remove(Q(app.Dir / "b.mp4")));
-        } else {
-            // Overwriting, and b.mp3 (made empty by the add) replaced by a folder.
-            Control<QComboBox>(app.Main(), "ifExistsCombo")->setCurrentIndex(1);
-            std::filesystem::remove(app.Out("b.mp3"));
-            std::filesystem::create_directories(app.Out("b.mp3"));
-        }
-        SetJobs(app, 1);
-        SetAfterAll(app, 0);
-        Convert(app);
-        QVERIFY(WaitRunEnded(app));
-        QCOMPARE(Status(app.Main(), 0), kDone);
-        QCOMPARE(Status(app.Main(), 1), kReady);
-        QCOMPARE(Status(app.Main(), 2), kDone);
-        QCOMPARE(Progress(app.Main(), 1), 0);
-        QVERIFY(Probe(app.Out("a.mp3")).readable);
-        QVERIFY(Probe(app.Out("c.mp3")).readable);
-        QCOMPARE(app.World.Messages.size(), 1);
-        QCOMPARE(app.World.Messages[0].Caption, QStringLiteral("Vantrel"));
-        QCOMPARE(app.World.Messages[0].Kind, TOutsideWorld::Icon::Warning);
-        QVERIFY(!app.World.Messages[0].Text.isEmpty());
-        const QStringList& log = app.Main().ActivityLog().Lines();
-        QVERIFY(std::any_of(log.begin(), log.end(), [&](const QString& line) {
-            return line.startsWith(logged) && line.contains(file);
-        }));
-    }
-
     // Two camcorder cards both hold 00001.MTS: one run gives them two outputs under either rule,
     // each as long as its own source, the rows show those names beforehand, and the sources stay
     // as they were. "直接覆盖该文件" replaces the earlier 00001.mkv, never the run's own output.
@@ -405,7 +395,7 @@ private slots:
         for (int row = 0; row < 2; ++row) {
             QCOMPARE(Status(app.Main(), row), kDone);
             QCOMPARE(shownOutput(row), Q(app.Out(names[row].toStdString())));
-            const std::string source = Cell(app.Main(), row, TJobListModel::Source).toStdString();
+            const std::string source = app.Main().Jobs().Table().Entry(row).Input.FileName;
             const double length = Probe(app.Out(names[row].toStdString())).duration;
             QVERIFY2(std::abs(length - Probe(source).duration) < 0.3, qPrintable(QString::number(length)));
         }
