@@ -179,7 +179,7 @@ int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AV
     // Frees the rectangles on every way out.
     std::unique_ptr<AVSubtitle, void (*)(AVSubtitle*)> owner(&subtitle, avsubtitle_free);
     ist.pts = ist.nextPts;
-    if (m_opt.startTime != 0 && ist.pts < m_opt.startTime)
+    if (const int64_t start = run.files[ist.fileIndex].cut.start; start != AV_NOPTS_VALUE && ist.pts < start)
         return 0;
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts)
