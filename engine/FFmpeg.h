@@ -198,6 +198,9 @@ private:
 
     // Set-up (TranscodeSetup.cpp)
     void BuildTables(TranscodeRun& run);
+    // The part of the input's time the run keeps: from the start asked for (before the input or
+    // before the output) to the recording time's end.
+    CutWindow CutOf(const InputFile& input) const;
     void BuildOutputStreams(TranscodeRun& run);
     void ChooseSources(TranscodeRun& run);
     void SetStreamCopyParameters(TranscodeRun& run, TOutputStream& ost, TInputStream& ist);

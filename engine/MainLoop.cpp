@@ -107,10 +107,12 @@ TCustomFFmpeg::LoopStep TCustomFFmpeg::RoutePacket(TranscodeRun& run, int f, AVP
         return LoopStep::Routed;
     TInputStream& ist = run.ists[file.istIndex + packet.stream_index];
     run.inputs.AdjustTimestamps(run.files[f], f, ist, packet);
-    const int64_t timeLimit =
-        m_opt.recordingTime == kNoRecordingTime ? kNoRecordingTime : m_opt.recordingTime + m_opt.startTime;
-    if (timeLimit != kNoRecordingTime && packet.pts != AV_NOPTS_VALUE &&
-        av_compare_ts(packet.pts, ist.st->time_base, timeLimit, AV_TIME_BASE_Q) >= 0) {
+    // A decoded stream goes on while its packets may still hold pictures shown before the end
+    // (pictures come in decoding order); what is decoded past the end is left out frame by frame.
+    const int64_t end = run.files[f].cut.end;
+    const int64_t packetTime = ist.decodingNeeded && packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+    if (end != AV_NOPTS_VALUE && packetTime != AV_NOPTS_VALUE &&
+        av_compare_ts(packetTime, ist.st->time_base, end, AV_TIME_BASE_Q) >= 0) {
         ist.isPastRecordingTime = true;
         return LoopStep::Routed;
     }

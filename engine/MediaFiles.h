@@ -25,6 +25,9 @@ struct InputFile {
     std::string fileName;             // as given, for messages
     std::vector<InputStreamSettings> streams;
     int64_t startTime = 0;            // where its packets start once its offset is applied, microseconds
+    // Where the start the options asked for lies once the offset is applied, or AV_NOPTS_VALUE:
+    // the seek lands on a key frame at or before it.
+    int64_t cutStart = AV_NOPTS_VALUE;
 };
 
 struct OutputStreamSettings {

@@ -7,6 +7,7 @@
 #include "media/FFmpegLoader.h"
 #include "media/UnicodeProtocol.h"
 #include "engine/CodecLookup.h"
+#include "engine/KeyFrameSeek.h"
 #include "engine/UnusableStreams.h"
 
 extern "C" {
@@ -81,6 +82,7 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
         return fail(fileName + ": more than " + std::to_string(MAX_STREAMS) + " streams");
     if (!LeaveOutUnusableStreams(*context))
         return fail(couldNotFind);
+    const bool cut = m_opt.startTime != 0;
     const int64_t timestamp = SeekToStart(*context, fileName);
     for (unsigned s = 0; s < context->nb_streams; ++s)
         input->streams.push_back(StreamSettingsFor(*context->streams[s], forced));
@@ -89,6 +91,8 @@ bool TCustomFFmpeg::OpenInput(const std::string& fileName)
         m_totalDuration = context->duration;
     m_inputTsOffset.push_back(m_opt.inputTsOffset - (m_opt.copyTs ? 0 : timestamp));
     input->startTime = m_opt.inputTsOffset;
+    if (cut)
+        input->cutStart = timestamp + m_inputTsOffset.back();
     m_inputTsScale.push_back(m_pendingTsScale);
     m_pendingTsScale.fill(0);
     if (m_opt.verbose >= 0)
@@ -252,7 +256,7 @@ int64_t TCustomFFmpeg::SeekToStart(AVFormatContext& context, const std::string& 
     if (context.start_time != AV_NOPTS_VALUE)
         timestamp += context.start_time;
     if (m_opt.startTime != 0) {
-        if (avformat_seek_file(&context, -1, INT64_MIN, timestamp, timestamp, 0) < 0 && m_opt.verbose > 0)
+        if (!SeekToKeyFrameBefore(context, timestamp) && m_opt.verbose > 0)
             LogF(llVerbose, "%s: could not seek to position %0.3f", fileName.c_str(), timestamp / 1000000.0);
         m_opt.startTime = 0;
     }

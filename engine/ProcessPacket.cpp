@@ -37,7 +37,10 @@ int TCustomFFmpeg::ProcessPacket(TranscodeRun& run, TInputStream& ist, const AVP
             ist.nextPts += PacketDuration(ist, *packet);
             EmulateRate(ist);
         }
-        if (m_opt.startTime == 0 || packetPts >= m_opt.startTime)
+        // A copy cannot start between key frames: it leaves out what lies before the start, and
+        // starts at the first key frame after it.
+        const int64_t start = run.files[ist.fileIndex].cut.start;
+        if (start == AV_NOPTS_VALUE || packetPts >= start)
             for (TOutputStream& ost : run.osts)
                 if (ost.sourceIndex == sourceIndex && !ost.encodingNeeded)
                     CopyPacket(run, ist, ost, *packet);
@@ -76,21 +79,34 @@ void TCustomFFmpeg::TakePictureTime(TInputStream& ist, const AVFrame& picture) c
 void TCustomFFmpeg::DispatchFrame(TranscodeRun& run, TInputStream& ist, AVFramePtr& frame)
 {
     const AVMediaType type = ist.st->codecpar->codec_type;
+    const CutWindow& cut = run.files[ist.fileIndex].cut;
+    int64_t keptEnd = 0;  // the end of what goes on
     if (type == AVMEDIA_TYPE_AUDIO) {
         ist.pts = ist.nextPts;
         if (frame->sample_rate > 0)
             ist.nextPts += static_cast<int64_t>(frame->nb_samples) * 1000000 / frame->sample_rate;
+        EmulateRate(ist);
+        // Sound is cut to the sample at the window's bounds.
+        const SampleSpan span = cut.SoundSpan(ist.pts, frame->nb_samples, frame->sample_rate);
+        if (span.count == 0)
+            return;
+        if (span.count != frame->nb_samples) {
+            frame = SoundPart(*frame, span);
+            ist.pts += static_cast<int64_t>(span.first) * 1000000 / frame->sample_rate;
+        }
+        keptEnd = ist.pts + (frame->sample_rate > 0 ? int64_t{frame->nb_samples} * 1000000 / frame->sample_rate : 0);
         ApplyVolume(*frame, m_opt.audioVolume);
     } else if (type == AVMEDIA_TYPE_VIDEO) {
         TakePictureTime(ist, *frame);
         PreprocessPicture(ist, frame);
+        EmulateRate(ist);
+        if (!cut.KeepsPicture(ist.pts, ist.nextPts - ist.pts))
+            return;  // decoded only to reach the start, or past the end
+        keptEnd = ist.nextPts;
     } else {
         throw FFmpegException("invalid codec_type");
     }
-    EmulateRate(ist);
-    if (m_opt.startTime != 0 && ist.pts < m_opt.startTime)
-        return;  // decoded only to reach the start time
-    m_streamSpans.Record(ist.fileIndex, ist.index, type, ist.pts, ist.nextPts - ist.pts);
+    m_streamSpans.Record(ist.fileIndex, ist.index, type, ist.pts, keptEnd - ist.pts);
 
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts) {
@@ -163,7 +179,7 @@ int TCustomFFmpeg::DecodeSubtitle(TranscodeRun& run, TInputStream& ist, const AV
     // Frees the rectangles on every way out.
     std::unique_ptr<AVSubtitle, void (*)(AVSubtitle*)> owner(&subtitle, avsubtitle_free);
     ist.pts = ist.nextPts;
-    if (m_opt.startTime != 0 && ist.pts < m_opt.startTime)
+    if (const int64_t start = run.files[ist.fileIndex].cut.start; start != AV_NOPTS_VALUE && ist.pts < start)
         return 0;
     const int sourceIndex = static_cast<int>(&ist - run.ists.data());
     for (TOutputStream& ost : run.osts)

@@ -4,6 +4,7 @@
 
 #include "base/StdioFile.h"
 #include "engine/AudioPipeline.h"
+#include "engine/CutWindow.h"
 #include "engine/PicturePipeline.h"
 #include "engine/StreamDecoder.h"
 #include "engine/StreamEncoder.h"
@@ -37,6 +38,7 @@ struct TInputFile {
     int64_t position = AV_NOPTS_VALUE;    // latest accepted audio or video time, microseconds
     int64_t mediaRead = 0;                // the longest span of packets read of one stream, microseconds
     int64_t start = 0;                    // where its packets start once offset, microseconds
+    CutWindow cut;                        // the decoded pictures and sound that go on
     int istIndex = 0;   // index of its first TInputStream
     int nbStreams = 0;
 };

@@ -46,6 +46,17 @@ void CopySideData(const AVStream& from, AVStream& to)
 
 }  // namespace
 
+CutWindow TCustomFFmpeg::CutOf(const InputFile& input) const
+{
+    CutWindow cut;
+    cut.start = input.cutStart;
+    if (m_opt.startTime != 0)
+        cut.start = cut.start == AV_NOPTS_VALUE ? m_opt.startTime : std::max(cut.start, m_opt.startTime);
+    if (m_opt.recordingTime != kNoRecordingTime)
+        cut.end = m_opt.recordingTime + m_opt.startTime;
+    return cut;
+}
+
 void TCustomFFmpeg::BuildTables(TranscodeRun& run)
 {
     int first = 0;
@@ -55,6 +66,7 @@ void TCustomFFmpeg::BuildTables(TranscodeRun& run)
         file.istIndex = first;
         file.nbStreams = static_cast<int>(input.context->nb_streams);
         file.start = input.startTime;
+        file.cut = CutOf(input);
         run.files.push_back(file);
         for (int s = 0; s < file.nbStreams; ++s) {
             TInputStream ist;

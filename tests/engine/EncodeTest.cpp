@@ -85,6 +85,22 @@ double RmsLevel(const std::string& path, double start = 0, double length = 1000)
     return value.find("-inf") != std::string::npos ? -INFINITY : std::atof(value.c_str());
 }
 
+// PSNR (dB) of the first picture of `path` against the picture the ffmpeg CLI decodes at
+// `start` s in `source` (decoded from its beginning, so exactly that picture), both scaled to the
+// output's size.
+double FirstPicturePsnr(const std::string& path, const std::string& source, double start)
+{
+    const std::string size = StreamValue(path, "v:0", "width,height");
+    const std::string scale = "scale=" + size.substr(0, size.find(',')) + ":" + size.substr(size.find(',') + 1);
+    const std::string graph = "[0:v]trim=end_frame=1," + scale + ",format=yuv420p[a];[1:v]trim=start=" +
+                              std::to_string(start) + ",setpts=PTS-STARTPTS,trim=end_frame=1," + scale +
+                              ",format=yuv420p[b];[a][b]psnr";
+    const std::string output = RunCommand("ffmpeg -nostdin -v info -i " + ShellQuote(path) + " -i " +
+                                          ShellQuote(source) + " -lavfi '" + graph + "' -f null - 2>&1");
+    const size_t at = output.find("PSNR y:");
+    return at == std::string::npos ? NAN : std::atof(output.c_str() + at + 7);
+}
+
 }  // namespace
 
 TEST(Encode, CommonFormatsMatchTheFfmpegCli)
@@ -334,4 +350,53 @@ TEST(Encode, SampleEncodersTakeEachBufferFrameEncodersWholeFrames)
     // MP2 frames are 1152 samples long, the last one padded.
     for (const std::string& duration : packets(dir / "frames.mp2", "duration_time"))
         EXPECT_EQ(duration, "0.026122");
+}
+
+TEST(Encode, CutKeepsFromItsStartToItsLengthInEveryStream)
+{
+    // Key frames every 2 s, so that most starts lie between them; the transport stream has
+    // B-frames and starts at 1.4 s.
+    ScratchDir dir;
+    const std::string mp4 = dir / "gop.mp4", ts = dir / "gop.ts";
+    RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=8 -f lavfi -i "
+               "sine=frequency=440:duration=8 -c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 "
+               "-c:a aac " + ShellQuote(mp4));
+    RunCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=8 -f lavfi -i "
+               "sine=frequency=440:duration=8 -c:v libx264 -preset veryfast -bf 3 -g 50 -keyint_min 50 "
+               "-sc_threshold 0 -c:a mp2 -f mpegts " + ShellQuote(ts));
+    const struct {
+        std::string source;
+        double start, length;
+        std::string output;
+        std::vector<std::string> codecs;
+    } cases[] = {
+        {mp4, 5, 2, "cut.mkv", {"-vcodec", "mpeg4", "-acodec", "libmp3lame"}},
+        {mp4, 0, 2, "cut.mp4", {"-vcodec", "libx264", "-acodec", "aac"}},
+        {mp4, 7.2, 0.8, "cut.mp4", {"-vcodec", "libx264", "-acodec", "aac"}},
+        {ts, 3, 2, "cut.mp4", {"-vcodec", "libx264", "-acodec", "aac"}},
+        {ts, 5, 2, "cut.mp3", {"-vn", "1", "-acodec", "libmp3lame"}},
+        {Fixture("phone_rot90.mp4"), 1, 0.8, "cut.mp4", {"-vcodec", "libx264", "-acodec", "aac"}},
+    };
+    // Within a picture and a sound frame; a stream's start may keep its encoder's delay.
+    constexpr double kLengthTolerance = kOneFrame + 0.06, kStartTolerance = 0.06;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + " from " + std::to_string(c.start) + " to " + c.output);
+        const std::string output = dir / c.output;
+        std::vector<std::string> arguments;
+        if (c.start > 0)
+            arguments = {"-ss", std::to_string(c.start)};
+        arguments.insert(arguments.end(), {"-i", c.source, "-t", std::to_string(c.length)});
+        arguments.insert(arguments.end(), c.codecs.begin(), c.codecs.end());
+        Convert(arguments, output);
+
+        EXPECT_NEAR(Probe(output).duration, c.length, kLengthTolerance);
+        for (const std::string& startTime : Lines(RunCommand("ffprobe -v error -show_entries stream=start_time -of "
+                                                             "csv=p=0 " + ShellQuote(output))))
+            EXPECT_NEAR(std::atof(startTime.c_str()), 0.0, kStartTolerance);
+        if (c.codecs.front() == "-vn")
+            continue;
+        const int pictures = std::atoi(StreamValue(output, "v:0", "nb_read_frames -count_frames").c_str());
+        EXPECT_NEAR(pictures, c.length * 25, 1);
+        EXPECT_GT(FirstPicturePsnr(output, c.source, c.start), 35.0);
+    }
 }

@@ -2,6 +2,7 @@
 #include "JobTestSupport.h"
 #include "support/TestMedia.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace vantrel;
@@ -76,8 +77,11 @@ TEST(StreamCopy, AllStreamsOfAFileWithTwoAudioTracksAndSubtitles)
     EXPECT_NEAR(result.duration, Probe(Fixture("multi.mkv")).duration, kOneFrame);
 }
 
-TEST(StreamCopy, RecordingTimeAndStartTimeCutLikeTheFfmpegCli)
+TEST(StreamCopy, RecordingTimeAndStartTimeKeepWhatLiesBetween)
 {
+    // A copy lasts what the ffmpeg CLI's copy lasts; one that starts later leaves out what lies
+    // before its start in every stream (the ffmpeg CLI keeps the sound from where its seek lands).
+    const double sourceLength = Probe(Fixture("avchd.mts")).duration;
     const struct {
         const char* option;
         const char* value;
@@ -98,13 +102,15 @@ TEST(StreamCopy, RecordingTimeAndStartTimeCutLikeTheFfmpegCli)
         job->Start(false);
         ASSERT_FALSE(job->ErrorFlag()) << job->ErrorMessage();
 
-        const std::string reference = dir / "reference.mkv";
-        const std::string option = std::string("-") + c.option + " " + c.value + " ";
-        RunCommand("ffmpeg -nostdin -v error -y " + (c.beforeInput ? option : std::string()) + "-i " +
-                   ShellQuote(Fixture("avchd.mts")) + " " + (c.beforeInput ? std::string() : option) + "-c copy " +
-                   ShellQuote(reference));
         const ProbedFile result = Probe(output);
-        EXPECT_NEAR(result.duration, Probe(reference).duration, kOneFrame);
+        if (c.beforeInput) {
+            EXPECT_NEAR(result.duration, sourceLength - std::atof(c.value), kOneFrame);
+        } else {
+            const std::string reference = dir / "reference.mkv";
+            RunCommand("ffmpeg -nostdin -v error -y -i " + ShellQuote(Fixture("avchd.mts")) + " -" + c.option + " " +
+                       c.value + " -c copy " + ShellQuote(reference));
+            EXPECT_NEAR(result.duration, Probe(reference).duration, kOneFrame);
+        }
         EXPECT_LT(result.startTime, 0.1);
     }
 }

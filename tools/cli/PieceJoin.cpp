@@ -96,6 +96,20 @@ struct TPictureKind {
     }
 };
 
+// How far after the first piece's first picture a piece's first picture goes, in `base`: its
+// start's distance from the first piece's start, in whole pictures where the rate is known. The
+// first piece starts at the source's start, and its pictures at their first time rounded to a
+// picture: a source whose pictures start a little after its sound puts the later pieces on the
+// first one's picture times so.
+int64_t PieceOffset(int64_t startDistanceUs, AVRational rate, AVRational base)
+{
+    if (rate.num <= 0 || rate.den <= 0)
+        return av_rescale_q(startDistanceUs, AV_TIME_BASE_Q, base);
+    const AVRational picture = av_inv_q(rate);
+    const int64_t pictures = av_rescale_q_rnd(startDistanceUs, AV_TIME_BASE_Q, picture, AV_ROUND_NEAR_INF);
+    return av_rescale_q(pictures, picture, base);
+}
+
 }  // namespace
 
 std::string JoinPieces(const std::vector<TPicturePiece>& pictures, const std::optional<std::string>& sound,
@@ -134,6 +148,7 @@ std::string JoinPieces(const std::vector<TPicturePiece>& pictures, const std::op
     // Each piece's first picture goes where the first piece's first picture was, moved on by the
     // piece's start: the pictures keep their place against the sound, converted as one.
     const int64_t origin = pictureReader->First();
+    const AVRational rate = pictureReader->Stream()->avg_frame_rate;
     int64_t shift = 0;
     int64_t lastDts = std::numeric_limits<int64_t>::min();
     AVPacketPtr picture(av_packet_alloc());
@@ -157,8 +172,7 @@ std::string JoinPieces(const std::vector<TPicturePiece>& pictures, const std::op
                 return pictureReader->Error();
             if (!TPictureKind(*pictureReader->Stream()->codecpar).Fits(firstKind))
                 return pictures[pieceIndex].File + " holds other pictures than the first piece";
-            shift = origin +
-                    av_rescale_q(pictures[pieceIndex].StartUs - pictures[0].StartUs, AV_TIME_BASE_Q, pictureBase) -
+            shift = origin + PieceOffset(pictures[pieceIndex].StartUs - pictures[0].StartUs, rate, pictureBase) -
                     av_rescale_q(pictureReader->First(), pictureReader->Stream()->time_base, pictureBase);
         }
         av_packet_rescale_ts(picture.get(), pictureReader->Stream()->time_base, pictureBase);
