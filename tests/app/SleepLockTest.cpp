@@ -69,6 +69,7 @@ private slots:
             app.World.QuestionAnswers.enqueue(true);
             Trigger(app.Main(), "stopAction");
         } else if (end == QStringLiteral("close")) {
+            app.World.QuestionAnswers.enqueue(true);  // yes, close while converting
             app.Main().close();
             QCOMPARE(Held(), QStringList());
             return;
