@@ -68,6 +68,8 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     m_queueEstimate->setObjectName(QStringLiteral("queueEstimate"));
     statusBar()->addPermanentWidget(m_queueEstimate);
     KeepQueue();
+    m_folderWatch = new TFolderWatch([this] { return m_world.MonotonicMs(); }, this);
+    connect(m_folderWatch, &TFolderWatch::FilesReady, this, &TForm1::AddWatchedFiles);
 
     // The player tells the window only that a file has opened (the track bar follows nothing else).
     m_player.SetOnFileOpen([this](TCustomPlayer*, int64_t duration, int, int, int&, int&) {
@@ -136,6 +138,9 @@ void TForm1::BuildToolBar()
     m_addOne->setObjectName(QStringLiteral("addOneAction"));
     m_addSeveral = addMenu->addAction(UiText("添加多个视频文件"), this, &TForm1::AddSeveralFiles);
     m_addSeveral->setObjectName(QStringLiteral("addSeveralAction"));
+    m_watchAction = addMenu->addAction(UiText("监视文件夹..."), this, &TForm1::ToggleWatchFolder);
+    m_watchAction->setObjectName(QStringLiteral("watchAction"));
+    m_watchAction->setCheckable(true);
     m_addButton = new QToolButton(bar);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setText(UiText("       添加      "));

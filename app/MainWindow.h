@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/ActivityLog.h"
+#include "app/FolderWatch.h"
 #include "app/AppPlaces.h"
 #include "app/JobListModel.h"
 #include "app/OutsideWorld.h"
@@ -103,6 +104,9 @@ public slots:
     // Files and folders dropped on the list or named on the command line, added as a batch
     // (folders searched for media files); nothing while files cannot be added.
     void AddFiles(const QStringList& paths);
+    // "监视文件夹...": chooses a folder and the format its new files are converted with; when a
+    // folder is watched, stops watching it.
+    void ToggleWatchFolder();
     void RemoveSelected();
     void ClearList();
     // "转换": starts a run, or resumes a paused one.
@@ -173,6 +177,8 @@ private:
     void MoveSelected(int step);
     void OpenInformationDialog(const QString& source);
     void LogBlock(const QString& line);
+    // Adds the watched folder's ready files as rows and converts them, once no run is going on.
+    void AddWatchedFiles();
 
     // The player panel (MainWindowPlayer.cpp).
     QWidget* BuildPlayerButtons(QWidget* parent);
@@ -320,6 +326,8 @@ private:
     QToolButton* m_addButton = nullptr;
     QAction* m_addOne = nullptr;
     QAction* m_addSeveral = nullptr;
+    QAction* m_watchAction = nullptr;
+    TFolderWatch* m_folderWatch = nullptr;
     QAction* m_remove = nullptr;
     QAction* m_clear = nullptr;
     QAction* m_convert = nullptr;

@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QTableView>
 
 #include <algorithm>
@@ -375,6 +376,9 @@ void TForm1::FinishCompletedJob(int taskIndex, int row, const std::vector<TStrea
         CheckOutput(job.Output.FileName, fromRun.Duration >= 0 ? fromRun : JobExpectation(job));
     if (check.Passed()) {
         m_jobs.SetStatus(row, JobStatus::Done);
+        if (const QString problem = m_folderWatch->Converted(job.Input.FileName, job.Output.FileName);
+            !problem.isEmpty())
+            LogBlock(UiText("***监视记录无法写入: ") + problem);
         if (m_trashSourcesBox->isChecked())
             TrashSourcesOf(row, job);
         return;
@@ -450,6 +454,9 @@ void TForm1::OnAllDone()
     m_sleepLock.reset();
     TellDesktopRunEnded();
     RunAfterAllAction();
+    // Files that became ready in the watched folder during the run.
+    if (m_folderWatch->Active())
+        QTimer::singleShot(0, this, &TForm1::AddWatchedFiles);
 }
 
 void TForm1::RunAfterAllAction()

@@ -1918,5 +1918,25 @@
         <source></source>
         <translation>Converted, but the file could not take its final name: %1</translation>
     </message>
+    <message id="监视文件夹...">
+        <source></source>
+        <translation>Watch folder...</translation>
+    </message>
+    <message id="选择要监视的文件夹">
+        <source></source>
+        <translation>Choose the folder to watch</translation>
+    </message>
+    <message id="开始监视文件夹: ">
+        <source></source>
+        <translation>Watching the folder: </translation>
+    </message>
+    <message id="停止监视文件夹: ">
+        <source></source>
+        <translation>Stopped watching the folder: </translation>
+    </message>
+    <message id="***监视记录无法写入: ">
+        <source></source>
+        <translation>***The watch folder's record cannot be written: </translation>
+    </message>
 </context>
 </TS>

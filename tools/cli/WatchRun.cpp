@@ -21,9 +21,9 @@ int64_t NowMs()
 }
 
 // What decides an output: a file converted with other settings is converted again.
-std::string SettingsKey(const TCliRequest& request, const std::string& outputFolder)
+std::string SettingsKey(const TCliRequest& request)
 {
-    std::string key = "format " + std::to_string(request.FormatType) + " to " + outputFolder;
+    std::string key = "format " + std::to_string(request.FormatType);
     for (const TBoxChoice& choice : request.BoxChoices)
         key += " set " + std::to_string(choice.Box) + "=" + choice.Item;
     static constexpr const char* kFilterNames[] = {"hflip", "vflip", "negate"};
@@ -70,7 +70,7 @@ int WatchAndConvert(const TCliRequest& request, const std::string& outputFolder,
     // Absolute, so that the record holds for a restart from another working folder.
     const std::string folder = std::filesystem::absolute(request.WatchFolder).lexically_normal().string();
     const std::string output = std::filesystem::absolute(outputFolder).lexically_normal().string();
-    TWatchFolder watch(folder, TWatchFolder::DefaultRecordFile(folder), SettingsKey(request, output),
+    TWatchFolder watch(folder, TWatchFolder::DefaultRecordFile(folder), SettingsKey(request),
                        static_cast<int64_t>(request.SettleSeconds) * 1000);
     if (!watch.RecordProblem().empty())
         display.Message(watch.RecordProblem() + ": files converted before may be converted again", true);
