@@ -59,6 +59,9 @@ TForm7::TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld&
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(UiText("选择转换格式"));
+    // The chooser starts on the format last confirmed in an earlier run.
+    if (!m_places.SettingsFile.empty())
+        m_model.StartOn(TSettingsFile(m_places.SettingsFile).LastChoices().FormatType);
     BuildLayout();
     SyncFromModel();
 }

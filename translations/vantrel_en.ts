@@ -1754,6 +1754,10 @@
         <source></source>
         <translation>Automatic</translation>
     </message>
+    <message id="保持原画面比例">
+        <source></source>
+        <translation>Source's shape</translation>
+    </message>
     <message id="普通视频4:3模式">
         <source></source>
         <translation>Standard 4:3</translation>
