@@ -165,6 +165,9 @@ private:
     AddOutcome AddFile(const std::string& source, AddMode mode, TOutputNamePlan& names);
     // True, with a message and a log line, for a path that is there but is no regular file.
     bool RefusedAsNoRegularFile(const QString& path);
+    // The files that are media the libraries read, before any format is asked for; the others
+    // are logged and named in one message. Missing files stay, for the add's own rule.
+    QStringList MediaFilesOf(const QStringList& files);
     // Runs the chooser once for the batch and adds `files` in row order.
     void AddBatch(const QStringList& files);
     void RowSelected();

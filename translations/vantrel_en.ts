@@ -375,6 +375,13 @@
         <source></source>
         <translation>When all are done:</translation>
     </message>
+    <message id="%n个文件不是可以识别的音频或视频文件，没有添加：" numerus="yes">
+        <source></source>
+        <translation>
+            <numerusform>%n file is no audio or video file the program can read and was not added:</numerusform>
+            <numerusform>%n files are no audio or video files the program can read and were not added:</numerusform>
+        </translation>
+    </message>
     <message id="%n个文件" numerus="yes">
         <source></source>
         <translation>

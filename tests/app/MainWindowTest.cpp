@@ -585,6 +585,38 @@ private slots:
         QVERIFY(view->toPlainText().contains(refusedLine));
     }
 
+    // Files that are no media are refused before the format is asked for, all in one message;
+    // the chooser then offers the files that are left, and does not show when none is.
+    void refusedFilesOfABatchBeforeTheChooser()
+    {
+        TAppFixture app;
+        const std::string text = app.Copy("text.mp4", "notes.mts");
+        const std::string empty = app.Copy("empty.mp4", "empty.mp4");
+        TDialogScript script;
+        int settingsShown = 0;
+        QString source;
+        ScriptAdd(script, app, 200, [&](TForm8& dialog) {
+            ++settingsShown;
+            source = dialog.SourceField()->text();
+        });
+        app.World.FilesAnswers.enqueue({Q(text), Q(empty), Q(app.Copy("small.mp4", "good.mp4"))});
+        Trigger(app.Main(), "addSeveralAction");
+        QCOMPARE(settingsShown, 1);
+        QCOMPARE(source, Q(app.Dir / "good.mp4"));
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.World.Messages[0].Text, QStringLiteral("2个文件不是可以识别的音频或视频文件，没有添加：\n") + Q(text) +
+                                                 QStringLiteral("\n") + Q(empty));
+        QCOMPARE(app.Main().ActivityLog().Lines().filter(QStringLiteral("***文件打开失败 ")).size(), 2);
+
+        app.World.Messages.clear();
+        app.World.FilesAnswers.enqueue({Q(text), Q(empty)});
+        Trigger(app.Main(), "addSeveralAction");
+        QCOMPARE(settingsShown, 1);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+    }
+
 private:
     std::unique_ptr<TMainThreadPump> m_pump;
 };
