@@ -369,6 +369,8 @@ private slots:
         QFETCH(double, frameRate);
         TAppFixture app;
         AddOne(app, Fixture(source.toStdString()), formatType, [&](TForm8& dialog) {
+            if (const QByteArray folder = qgetenv("VANTREL_SCREENSHOT_DIR"); !folder.isEmpty())
+                dialog.grab().save(QString::fromLocal8Bit(folder) + "/settings " + QTest::currentDataTag() + ".png");
             if (!picks.isEmpty()) {
                 Pick(dialog.Box(BoxId::FrameSize), picks[0]);
                 Pick(dialog.Box(BoxId::Aspect), picks[1]);

@@ -389,7 +389,8 @@ private slots:
             });
             QTest::mouseClick(app.Chooser().NextButton(), Qt::LeftButton);
         });
-        app.World.FileAnswers.enqueue(Q(Fixture("small.mp4")));
+        // A 16:9 source: the size box holds the added size of the source's shape too.
+        app.World.FileAnswers.enqueue(Q(Fixture("avchd2s.mts")));
         Control<QAction>(app.Main(), "addOneAction")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(checked, 2, 30000);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
