@@ -59,6 +59,18 @@
         <source></source>
         <translation>Cancel</translation>
     </message>
+    <message id="视频：%1，%2；音频：%3；文件：%4">
+        <source></source>
+        <translation>Video: %1, %2; audio: %3; file: %4</translation>
+    </message>
+    <message id="输出文件夹">
+        <source></source>
+        <translation>output folder</translation>
+    </message>
+    <message id="快照文件夹">
+        <source></source>
+        <translation>snapshot folder</translation>
+    </message>
     <message id="无法打开">
         <source></source>
         <translation>Cannot open the </translation>

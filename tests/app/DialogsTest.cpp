@@ -426,6 +426,22 @@ private slots:
         QVERIFY(negative);
     }
 
+    // An entry's tooltip names its preselected encoders, size and container, which tells the
+    // captions that appear twice on the first page apart.
+    void entryTooltipsNameEncodersSizeAndContainer()
+    {
+        TAppFixture app;
+        QListWidget* page = app.Chooser().PageList(0);
+        QCOMPARE(page->item(4)->toolTip(),
+                 QStringLiteral("AVI视频格式\n视频：Divx 5 视频压缩器，保持原分辨率；音频：MP3音频编码器；文件：AVI"));
+        QCOMPARE(page->item(22)->toolTip(),
+                 QStringLiteral("AVI视频格式\n视频：Divx 视频压缩器，保持原分辨率；音频：MP3音频编码器；文件：AVI"));
+        QCOMPARE(page->item(2)->toolTip(),
+                 QStringLiteral("MPEG-2视频格式\n视频：MPEG视频压缩器，1280*720；音频：MP2音频编码器；文件：MPG"));
+        QCOMPARE(page->item(7)->toolTip(),
+                 QStringLiteral("MPEG-2视频格式\n视频：MPEG视频压缩器，720*480；音频：MP2音频编码器；文件：MPG"));
+    }
+
 private:
     std::unique_ptr<TMainThreadPump> m_pump;
 };
