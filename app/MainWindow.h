@@ -103,6 +103,9 @@ public slots:
     // Files and folders dropped on the list or named on the command line, added as a batch
     // (folders searched for media files); nothing while files cannot be added.
     void AddFiles(const QStringList& paths);
+    // Files a later start of the program handed over: the window comes to the front and adds
+    // them as a batch once no dialog of its own is open.
+    void TakeFilesFromAnotherStart(const QStringList& paths);
     void RemoveSelected();
     void ClearList();
     // "转换": starts a run, or resumes a paused one.
@@ -168,6 +171,7 @@ private:
     // The files that are media the libraries read, before any format is asked for; the others
     // are logged and named in one message. Missing files stay, for the add's own rule.
     QStringList MediaFilesOf(const QStringList& files);
+    void AddFilesWhenNoDialogIsOpen(const QStringList& paths);
     // Runs the chooser once for the batch and adds `files` in row order.
     void AddBatch(const QStringList& files);
     void RowSelected();

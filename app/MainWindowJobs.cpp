@@ -16,10 +16,12 @@
 #include "ui/TrackBar.h"
 #include "ui/UiText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ namespace vantrel {
 namespace {
 
 QString PromptTitle() { return UiText("提示"); }
+constexpr int kModalRetryMs = 500;
 QString OpenCaption() { return UiText("打开"); }
 QString ListFullMessage() { return UiText("转换列表已满，请先清空列表再添加文件！"); }
 
@@ -166,6 +169,26 @@ QStringList TForm1::MediaFilesOf(const QStringList& files)
                             PromptTitle(), TOutsideWorld::Icon::Information);
     }
     return media;
+}
+
+void TForm1::TakeFilesFromAnotherStart(const QStringList& paths)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!paths.isEmpty())
+        AddFilesWhenNoDialogIsOpen(paths);
+}
+
+void TForm1::AddFilesWhenNoDialogIsOpen(const QStringList& paths)
+{
+    // A chooser, a question or a file dialog of this window is open: the files wait for it.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalRetryMs, this, [this, paths] { AddFilesWhenNoDialogIsOpen(paths); });
+        return;
+    }
+    AddFiles(paths);
 }
 
 void TForm1::AddBatch(const QStringList& candidates)
