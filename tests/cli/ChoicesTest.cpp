@@ -60,11 +60,7 @@ TEST(CliChoices, CutConvertsFromStartToStop)
     const Converted cut = ConvertClip(dir, {"--cut", "00:00:10", "00:00:40"});
     ASSERT_EQ(cut.run.status, 0) << cut.run.output;
     // Counted in pictures: an AVI stream's stated duration includes its first picture's offset.
-    const std::string pictures = RunCommand("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-                                            "stream=nb_read_frames,r_frame_rate -of csv=p=0 " + ShellQuote(cut.output));
-    const size_t comma = pictures.find(',');
-    ASSERT_NE(comma, std::string::npos) << pictures;
-    EXPECT_NEAR(std::atof(pictures.c_str() + comma + 1) / RateValue(pictures.substr(0, comma)), 30.0, 0.1) << pictures;
+    EXPECT_NEAR(PictureSeconds(cut.output), 30.0, 0.1);
 }
 
 TEST(CliChoices, RefusedCutsNameTheRuleAndConvertNothing)

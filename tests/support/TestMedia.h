@@ -125,6 +125,21 @@ inline ProbedFile Probe(const std::string& path)
     return file;
 }
 
+// The first video stream's length in pictures: decoded pictures / frame rate, in seconds (-1 when
+// unreadable). An AVI stream's stated duration also counts the offset of its first picture.
+inline double PictureSeconds(const std::string& path)
+{
+    const std::string fields = RunCommand("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                          "stream=r_frame_rate,nb_read_frames -of csv=p=0 " + ShellQuote(path) +
+                                          " 2>/dev/null");
+    const size_t slash = fields.find('/');
+    const size_t comma = fields.find(',');
+    if (slash == std::string::npos || comma == std::string::npos || comma < slash)
+        return -1;
+    const double rate = std::atof(fields.c_str()) / std::atof(fields.c_str() + slash + 1);
+    return rate > 0 ? std::atof(fields.c_str() + comma + 1) / rate : -1;
+}
+
 // width x sample aspect / height; a sample aspect "0:1" or "N/A" (unknown) counts as square.
 inline double DisplayAspect(int width, int height, const std::string& sampleAspect)
 {
