@@ -3,6 +3,7 @@
 #include "app/FormatIcons.h"
 #include "app/SettingsWindow.h"
 #include "profiles/Catalogue.h"
+#include "profiles/FormatTable.h"
 #include "profiles/SettingsFile.h"
 #include "ui/Skin.h"
 #include "ui/UiText.h"
@@ -19,6 +20,22 @@
 namespace vantrel {
 namespace {
 
+// What tells formats of one caption apart ("MPEG-4视频格式" twice): the preselected video and
+// audio encoders, the frame size and the container.
+QString FormatDetails(int formatType)
+{
+    const TFormatRow* row = FindFormatRow(formatType);
+    if (!row)
+        return {};
+    const auto chosen = [row](BoxId box) {
+        const TBoxContents contents = BoxContents(*row, box);
+        return UiText(contents.Items.at(contents.Default));
+    };
+    return UiText("视频：%1，%2；音频：%3；文件：%4")
+        .arg(chosen(BoxId::VideoEncoder), chosen(BoxId::FrameSize), chosen(BoxId::AudioEncoder),
+             QString::fromUtf8(row->FileExtension.data(), static_cast<int>(row->FileExtension.size())).mid(1).toUpper());
+}
+
 QListWidget* EntryList(const TCataloguePage& page, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
@@ -32,7 +49,7 @@ QListWidget* EntryList(const TCataloguePage& page, QWidget* parent)
     list->setUniformItemSizes(true);
     for (int position = 0; position < page.EntryCount(); ++position) {
         auto* item = new QListWidgetItem(UiText(page.EntryCaptions[position]), list);
-        item->setToolTip(item->text());
+        item->setToolTip(item->text() + QLatin1Char('\n') + FormatDetails(page.Base + position));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         // Every caption has its whole cell, so a long one wraps onto a second line rather than
         // being cut to the first caption's width.
@@ -59,6 +76,9 @@ TForm7::TForm7(TOutputSettings& settings, TForm8& settingsDialog, TOutsideWorld&
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(UiText("选择转换格式"));
+    // The chooser starts on the format last confirmed in an earlier run.
+    if (!m_places.SettingsFile.empty())
+        m_model.StartOn(TSettingsFile(m_places.SettingsFile).LastChoices().FormatType);
     BuildLayout();
     SyncFromModel();
 }

@@ -7,16 +7,15 @@
 #include <QFileInfo>
 
 namespace vantrel {
-namespace {
-
-void OpenOrReport(TOutsideWorld& world, const QUrl& url, const QString& what, QWidget* parent)
+bool OpenOrReport(TOutsideWorld& world, const QUrl& url, const QString& what, QWidget* parent)
 {
-    if (!world.OpenUrl(url))
-        world.ShowMessage(parent, UiText("无法打开") + what + QStringLiteral(": ") + url.toDisplayString(),
-                          UiText("提示"), TOutsideWorld::Icon::Warning);
+    if (world.OpenUrl(url))
+        return true;
+    const QString address = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+    world.ShowMessage(parent, UiText("无法打开") + what + QStringLiteral(": ") + address, UiText("提示"),
+                      TOutsideWorld::Icon::Warning);
+    return false;
 }
-
-}  // namespace
 
 QUrl HelpFileUrl(const TAppPlaces& places)
 {

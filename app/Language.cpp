@@ -1,6 +1,8 @@
 #include "app/Language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace vantrel {
@@ -57,15 +59,30 @@ TLanguageChoice ChooseLanguage(const QStringList& arguments, const QString& loca
 
 bool InstallLanguage(QCoreApplication& application, TLanguage language, const std::string& shippedFolder)
 {
-    if (language == TLanguage::Chinese)
-        return true;
-    auto* translator = new QTranslator(&application);
-    if (!translator->load(QStringLiteral("vantrel_en"),
-                          QString::fromStdString(shippedFolder) + QStringLiteral("/translations"))) {
+    // The translators this function installed carry this name, so a later call replaces them.
+    const QString owned = QStringLiteral("vantrel-language");
+    for (QTranslator* earlier : application.findChildren<QTranslator*>(owned, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(earlier);
+        delete earlier;
+    }
+    const auto install = [&](const QString& name, const QString& folder) {
+        auto* translator = new QTranslator(&application);
+        translator->setObjectName(owned);
+        if (translator->load(name, folder) && QCoreApplication::installTranslator(translator))
+            return true;
         delete translator;
         return false;
+    };
+    if (language == TLanguage::Chinese) {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        // Qt's texts stay English when the Qt translations are not installed.
+        install(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        return true;
     }
-    return QCoreApplication::installTranslator(translator);
+    // Dates and sizes in the file dialogs: the system's way, unless that is Chinese.
+    QLocale::setDefault(QLocale::system().language() == QLocale::Chinese ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                                          : QLocale::system());
+    return install(QStringLiteral("vantrel_en"), QString::fromStdString(shippedFolder) + QStringLiteral("/translations"));
 }
 
 }  // namespace vantrel

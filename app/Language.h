@@ -27,7 +27,9 @@ struct TLanguageChoice {
 TLanguageChoice ChooseLanguage(const QStringList& arguments, const QString& localeName);
 
 // Installs the translation of `language` from `<shippedFolder>/translations` into the
-// application; Chinese needs none. False when the translation file cannot be loaded.
+// application, in place of the one installed before; Chinese needs none of ours. Qt's own texts
+// (file dialogs, standard buttons) follow: Chinese gets Qt's qtbase_zh_CN translation when it is
+// installed, English Qt's own texts. False when our translation file cannot be loaded.
 bool InstallLanguage(QCoreApplication& application, TLanguage language, const std::string& shippedFolder);
 
 }  // namespace vantrel

@@ -15,6 +15,7 @@
 #include "app/SettingsWindow.h"
 #include "base/ProgramFolder.h"
 #include "profiles/SettingsFile.h"
+#include "ui/FlowLayout.h"
 #include "ui/ProgressDelegate.h"
 #include "ui/Skin.h"
 #include "ui/ToolbarIcons.h"
@@ -41,12 +42,31 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantrel {
 namespace {
 
 constexpr int kAfterAllDefault = 2;  // "打开文件夹查看转换的文件"
 constexpr int kCpuUseDefault = 3;    // "正常转换"
 constexpr int kJobsDefault = 0;      // "1个文件"
+
+// The narrowest the job list gets, so that the window fits a 1600x1000 screen at 200 %.
+constexpr int kSmallestListWidth = 300;
+
+// A caption and its control, kept together when a row wraps.
+QWidget* Captioned(const QString& caption, QWidget* control, QWidget* parent)
+{
+    auto* pair = new QWidget(parent);
+    auto* layout = new QHBoxLayout(pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(caption, pair);
+    label->setBuddy(control);
+    layout->addWidget(label);
+    control->setParent(pair);
+    layout->addWidget(control);
+    return pair;
+}
 
 QComboBox* Combo(const QStringList& items, QWidget* parent)
 {
@@ -278,7 +298,9 @@ void TForm1::BuildCentralArea()
         listWidth += TJobListModel::ColumnWidth(column);
     }
     m_jobList->horizontalHeader()->setSectionResizeMode(TJobListModel::Source, QHeaderView::Stretch);
-    m_jobList->setMinimumWidth(listWidth + m_jobList->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // The window opens wide enough for every column; a small screen may narrow the list further,
+    // the name column giving way first.
+    m_jobList->setMinimumWidth(std::min(kSmallestListWidth, listWidth));
     // One stop for Tab: the arrows move inside the list.
     m_jobList->setTabKeyNavigation(false);
     m_jobList->setAccessibleName(UiText("转换列表"));
@@ -296,7 +318,8 @@ void TForm1::BuildCentralArea()
         m_jobList->viewport(), [this] { return m_addButton->isEnabled(); },
         [this](const QStringList& paths) { AddFiles(paths); });
 
-    auto* listButtons = new QHBoxLayout;
+    // The rows under the list wrap when the window is narrow.
+    auto* listButtons = new TFlowLayout;
     m_moveUpButton = new TTwinButton(UiText("上移"), central);
     m_moveUpButton->setObjectName(QStringLiteral("moveUpButton"));
     m_moveDownButton = new TTwinButton(UiText("下移"), central);
@@ -325,7 +348,6 @@ void TForm1::BuildCentralArea()
                             static_cast<QWidget*>(m_removeButton), static_cast<QWidget*>(m_clearButton),
                             static_cast<QWidget*>(m_infoButton), static_cast<QWidget*>(m_joinButton)})
         listButtons->addWidget(button);
-    listButtons->addStretch(1);
     left->addLayout(listButtons);
 
     auto* folderRow = new QHBoxLayout;
@@ -344,7 +366,7 @@ void TForm1::BuildCentralArea()
     folderRow->addWidget(m_openFolderButton);
     left->addLayout(folderRow);
 
-    auto* choiceRow = new QHBoxLayout;
+    auto* choices = new TFlowLayout(16);
     m_ifExistsCombo = Combo({UiText("自动生成相应的新文件名"), UiText("直接覆盖该文件")}, central);
     m_ifExistsCombo->setObjectName(QStringLiteral("ifExistsCombo"));
     connect(m_ifExistsCombo, &QComboBox::currentIndexChanged, this, [this] { PlanListedOutputs(); });
@@ -353,16 +375,10 @@ void TForm1::BuildCentralArea()
                             central);
     m_afterAllCombo->setObjectName(QStringLiteral("afterAllCombo"));
     connect(m_afterAllCombo, &QComboBox::activated, this, &TForm1::AfterAllChosen);
-    choiceRow->addWidget(new QLabel(UiText("如果输出文件存在："), central));
-    choiceRow->addWidget(m_ifExistsCombo);
-    choiceRow->addSpacing(16);
-    choiceRow->addWidget(new QLabel(UiText("全部文件转换完毕后："), central));
-    choiceRow->addWidget(m_afterAllCombo);
-    choiceRow->addStretch(1);
-    left->addLayout(choiceRow);
+    choices->addWidget(Captioned(UiText("如果输出文件存在："), m_ifExistsCombo, central));
+    choices->addWidget(Captioned(UiText("全部文件转换完毕后："), m_afterAllCombo, central));
 
     // How many files convert at once and how much of the CPU they take, beside each other.
-    auto* runRow = new QHBoxLayout;
     QStringList jobCounts;
     for (int jobs = 1; jobs <= 10; ++jobs)
         jobCounts << UiText("%n个文件", jobs);
@@ -372,25 +388,17 @@ void TForm1::BuildCentralArea()
     m_cpuUseCombo->setObjectName(QStringLiteral("cpuUseCombo"));
     m_jobsCombo = Combo(jobCounts, central);
     m_jobsCombo->setObjectName(QStringLiteral("jobsCombo"));
-    runRow->addWidget(new QLabel(UiText("同时转换："), central));
-    runRow->addWidget(m_jobsCombo);
-    runRow->addSpacing(16);
-    runRow->addWidget(new QLabel(UiText("CPU占用："), central));
-    runRow->addWidget(m_cpuUseCombo);
-    runRow->addStretch(1);
-    left->addLayout(runRow);
+    choices->addWidget(Captioned(UiText("同时转换："), m_jobsCombo, central));
+    choices->addWidget(Captioned(UiText("CPU占用："), m_cpuUseCombo, central));
 
     m_trashSourcesBox = new QCheckBox(UiText("转换并校验成功后将源文件移到回收站"), central);
     m_trashSourcesBox->setObjectName(QStringLiteral("trashSourcesBox"));
     m_pauseOnBatteryBox = new QCheckBox(UiText("使用电池时暂停转换"), central);
     m_pauseOnBatteryBox->setObjectName(QStringLiteral("pauseOnBatteryBox"));
     m_pauseOnBatteryBox->setChecked(HasBattery());
-    auto* desktopRow = new QHBoxLayout;
-    desktopRow->addWidget(m_trashSourcesBox);
-    desktopRow->addSpacing(16);
-    desktopRow->addWidget(m_pauseOnBatteryBox);
-    desktopRow->addStretch(1);
-    left->addLayout(desktopRow);
+    choices->addWidget(m_trashSourcesBox);
+    choices->addWidget(m_pauseOnBatteryBox);
+    left->addLayout(choices);
 
     setCentralWidget(central);
 }
@@ -474,7 +482,7 @@ void TForm1::BrowseOutputFolder()
 
 void TForm1::OpenOutputFolder()
 {
-    m_world.OpenUrl(QUrl::fromLocalFile(m_outputFolderField->text()));
+    OpenOrReport(m_world, QUrl::fromLocalFile(m_outputFolderField->text()), UiText("输出文件夹"), this);
 }
 
 void TForm1::ShowActivityLog()

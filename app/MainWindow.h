@@ -107,6 +107,9 @@ public slots:
     // "监视文件夹...": chooses a folder and the format its new files are converted with; when a
     // folder is watched, stops watching it.
     void ToggleWatchFolder();
+    // Files a later start of the program handed over: the window comes to the front and adds
+    // them as a batch once no dialog of its own is open.
+    void TakeFilesFromAnotherStart(const QStringList& paths);
     void RemoveSelected();
     void ClearList();
     // "转换": starts a run, or resumes a paused one.
@@ -169,6 +172,10 @@ private:
     AddOutcome AddFile(const std::string& source, AddMode mode, TOutputNamePlan& names);
     // True, with a message and a log line, for a path that is there but is no regular file.
     bool RefusedAsNoRegularFile(const QString& path);
+    // The files that are media the libraries read, before any format is asked for; the others
+    // are logged and named in one message. Missing files stay, for the add's own rule.
+    QStringList MediaFilesOf(const QStringList& files);
+    void AddFilesWhenNoDialogIsOpen(const QStringList& paths);
     // Runs the chooser once for the batch and adds `files` in row order.
     void AddBatch(const QStringList& files);
     void RowSelected();

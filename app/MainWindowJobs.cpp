@@ -16,10 +16,12 @@
 #include "ui/TrackBar.h"
 #include "ui/UiText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ namespace vantrel {
 namespace {
 
 QString PromptTitle() { return UiText("提示"); }
+constexpr int kModalRetryMs = 500;
 QString OpenCaption() { return UiText("打开"); }
 QString ListFullMessage() { return UiText("转换列表已满，请先清空列表再添加文件！"); }
 
@@ -88,7 +91,7 @@ void TForm1::AddOneFile()
     if (!EnsureMediaLibraries() || TableFull())
         return;
     const QString file = m_world.OpenFile(this, OpenCaption(), OpenDialogFilters());
-    if (RefusedAsNoRegularFile(file) || !IsExistingFile(file))
+    if (RefusedAsNoRegularFile(file) || !IsExistingFile(file) || MediaFilesOf({file}).isEmpty())
         return;
     m_outputSettings.SourceFile = file.toStdString();
     const bool chosen = m_dialogs.Chooser->RunModal();
@@ -128,8 +131,71 @@ void TForm1::AddFiles(const QStringList& paths)
     AddBatch(files);
 }
 
-void TForm1::AddBatch(const QStringList& files)
+QStringList TForm1::MediaFilesOf(const QStringList& files)
 {
+    QStringList media;
+    QStringList refused;
+    TAVProbe& probe = m_component.Probe();
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file)) {
+            media << file;
+            continue;
+        }
+        std::string problem = SourceFileProblem(file.toStdString());
+        if (problem.empty()) {
+            const TInputOptions source = SourceInputOptions(file.toStdString());
+            if (probe.LoadFile(source.FileName, source.FileFormat)) {
+                probe.Close();
+                media << file;
+                continue;
+            }
+            problem = probe.LastErrorText();
+        }
+        LogBlock(UiText("***文件打开失败 ") + QString::fromStdString(problem));
+        refused << file;
+    }
+    if (refused.size() == 1) {
+        m_world.ShowMessage(this, UiText("无法识别的音频或视频文件！") + refused.first(), PromptTitle(),
+                            TOutsideWorld::Icon::Information);
+    } else if (refused.size() > 1) {
+        // One message for the whole batch; a long list is cut, the log names every file.
+        constexpr int kNamesShown = 15;
+        QStringList names = refused.mid(0, kNamesShown);
+        if (refused.size() > kNamesShown)
+            names << QStringLiteral("…");
+        m_world.ShowMessage(this,
+                            UiText("%n个文件不是可以识别的音频或视频文件，没有添加：", static_cast<int>(refused.size())) +
+                                QStringLiteral("\n") + names.join(QLatin1Char('\n')),
+                            PromptTitle(), TOutsideWorld::Icon::Information);
+    }
+    return media;
+}
+
+void TForm1::TakeFilesFromAnotherStart(const QStringList& paths)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!paths.isEmpty())
+        AddFilesWhenNoDialogIsOpen(paths);
+}
+
+void TForm1::AddFilesWhenNoDialogIsOpen(const QStringList& paths)
+{
+    // A chooser, a question or a file dialog of this window is open: the files wait for it.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalRetryMs, this, [this, paths] { AddFilesWhenNoDialogIsOpen(paths); });
+        return;
+    }
+    AddFiles(paths);
+}
+
+void TForm1::AddBatch(const QStringList& candidates)
+{
+    const QStringList files = MediaFilesOf(candidates);
+    if (files.isEmpty())
+        return;
     // The settings dialog shows the first file of the batch as its source.
     m_outputSettings.SourceFile = files.first().toStdString();
     const bool chosen = m_dialogs.Chooser->RunModal();

@@ -415,7 +415,7 @@ void TForm1::OpenSnapshotFolder()
 {
     const std::string folder = SnapshotFolder();
     if (!folder.empty())
-        m_world.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+        OpenOrReport(m_world, QUrl::fromLocalFile(QString::fromStdString(folder)), UiText("快照文件夹"), this);
 }
 
 void TForm1::SetSnapshotFolder()

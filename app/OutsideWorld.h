@@ -73,4 +73,8 @@ public:
     virtual qint64 MonotonicMs() = 0;
 };
 
+// Opens `url` with the desktop's program for it; when none can, says so in a message box:
+// "无法打开" + `what` + ": " + the address.
+bool OpenOrReport(TOutsideWorld& world, const QUrl& url, const QString& what, QWidget* parent);
+
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #include "app/SettingsWindow.h"
 
 #include "base/ProgramFolder.h"
+#include "media/AVProbe.h"
 #include "profiles/SettingsFile.h"
 #include "ui/Skin.h"
 #include "ui/UiText.h"
@@ -73,7 +74,7 @@ TForm8::TForm8(TOutputSettings& settings, std::function<std::string()> outputFol
     : m_world(world),
       m_outputFolder(std::move(outputFolder)),
       m_places(std::move(places)),
-      m_model(settings, {[this](const TInputOptions& source) { return ProbeDuration(source); },
+      m_model(settings, {[this](const TInputOptions& source) { return ProbeSource(source); },
                          [this](std::string_view text, std::string_view title) {
                              m_world.ShowMessage(this, UiText(text), UiText(title), TOutsideWorld::Icon::Information);
                          }})
@@ -211,6 +212,8 @@ void TForm8::showEvent(QShowEvent* event)
 {
     ApplySavedSkin(this, m_places);
     m_model.Show(m_outputFolder ? m_outputFolder() : std::string());
+    if (!m_places.SettingsFile.empty())
+        m_model.RestoreUserChoices(TSettingsFile(m_places.SettingsFile).LastChoices());
     SyncFromModel();
     QDialog::showEvent(event);
 }
@@ -259,25 +262,40 @@ void TForm8::Confirm()
 {
     const ConfirmOutcome outcome = m_model.ConfirmSettings();
     SyncFromModel();
-    if (outcome == ConfirmOutcome::Closed)
-        accept();
+    if (outcome != ConfirmOutcome::Closed)
+        return;
+    // The format and the user's picks are what the chooser and this dialog start on next time;
+    // a settings file that cannot be written only loses that.
+    try {
+        if (!m_places.SettingsFile.empty())
+            TSettingsFile(m_places.SettingsFile).SaveLastChoices(m_model.UserChoices());
+    } catch (const TIniWriteError&) {
+    }
+    accept();
 }
 
-std::optional<int64_t> TForm8::ProbeDuration(const TInputOptions& source)
+TSourceFacts TForm8::ProbeSource(const TInputOptions& source)
 {
     if (!m_probeComponent.MediaLibrariesLoaded() &&
         !m_probeComponent.LoadMediaLibraries(ProgramFolder() + "/LibAV"))
-        return std::nullopt;
+        return {};
     TInputOptions options = source;
-    std::optional<int64_t> duration;
+    TSourceFacts facts;
     const int index = m_probeComponent.AddTask(source.FileName, &options);
-    if (index >= 0) {
-        const AVFormatContext* input = m_probeComponent.InputFormatContext(index, 0);
-        if (input && input->duration != AV_NOPTS_VALUE)
-            duration = input->duration;
+    if (AVFormatContext* input = index >= 0 ? m_probeComponent.InputFormatContext(index, 0) : nullptr) {
+        if (input->duration != AV_NOPTS_VALUE)
+            facts.DurationUs = input->duration;
+        TAVProbe& probe = m_probeComponent.Probe();
+        probe.AttachContext(input);
+        if (probe.VideoStreamCount() > 0) {
+            TVideoStreamInfo video;
+            probe.GetVideoStreamInfo(-1, video);
+            facts.Picture = SourcePictureOf(video);
+        }
+        probe.Close();
     }
     m_probeComponent.ClearTasks();
-    return duration;
+    return facts;
 }
 
 }  // namespace vantrel

@@ -56,8 +56,9 @@ private:
     // Every control shows what the model holds.
     void SyncFromModel();
     void Confirm();
-    // The source's duration as the conversion component sees it, from the dialog's own component.
-    std::optional<int64_t> ProbeDuration(const TInputOptions& source);
+    // The source's duration as the conversion component sees it, from the dialog's own component,
+    // and its pictures.
+    TSourceFacts ProbeSource(const TInputOptions& source);
 
     TOutsideWorld& m_world;
     std::function<std::string()> m_outputFolder;

@@ -1,5 +1,5 @@
 // vantrel [--lang zh|en] [FILE|FOLDER...]: the desktop batch converter; named files and folders
-// are added as one batch once the window shows. The windows speak Chinese in a Chinese locale and
+// are added as one batch once the window shows, to the window already open when there is one. The windows speak Chinese in a Chinese locale and
 // English elsewhere unless --lang says otherwise. Its settings live in system.ini;
 // `vantrel --version` prints its version without opening a window.
 #include "app/AppWindows.h"
@@ -9,6 +9,7 @@
 #include "app/MainThreadPump.h"
 #include "app/PreviewWindow.h"
 #include "app/ProgramInfo.h"
+#include "app/SingleInstance.h"
 #include "profiles/SettingsFile.h"
 
 #include <QApplication>
@@ -65,13 +66,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vantrel: the English translation is missing from %s/translations; the windows "
                              "speak Chinese\n",
                      places.ProgramFolder.c_str());
+    // One window per user: a window that runs already takes the files named here.
+    const QStringList paths = vantrel::CommandLinePaths(language.Remaining);
+    vantrel::TSingleInstance instance;
+    if (instance.HandOver(paths))
+        return 0;
+    if (!instance.Listen())
+        std::fputs("vantrel: cannot listen for later starts; each start opens its own window\n", stderr);
+
     vantrel::TDesktopWorld world;
     vantrel::TAppWindows windows = vantrel::CreateAppWindows(world, places);
     windows.Main->show();
     windows.Main->OfferRestore();
     // Files named on the command line are added as a batch once the window shows.
-    const QStringList paths = vantrel::CommandLinePaths(language.Remaining);
     if (!paths.isEmpty())
         QTimer::singleShot(0, windows.Main.get(), [&windows, paths] { windows.Main->AddFiles(paths); });
+    QObject::connect(&instance, &vantrel::TSingleInstance::FilesArrived, windows.Main.get(),
+                     [&windows](const QStringList& handed) { windows.Main->TakeFilesFromAnotherStart(handed); });
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // The settings dialog's ten drop-down boxes and three filter check boxes: ids, captions, state.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,16 @@ struct TCheckBox {
     bool Enabled = true;
 
     bool operator==(const TCheckBox&) const = default;
+};
+
+// The items a user picked in the boxes and the filters they set, for one format: what the dialog
+// starts on the next time that format is chosen.
+struct TUserChoices {
+    int FormatType = 0;
+    std::array<std::string, BoxCount> Boxes;  // empty: left at the dialog's default
+    std::array<bool, FilterBoxCount> Filters{};
+
+    bool operator==(const TUserChoices&) const = default;
 };
 
 }  // namespace vantrel

@@ -33,6 +33,19 @@ void TFormatChooser::Select(int page, std::optional<int> position)
         m_settings.FormatType = CataloguePages()[page].Base + *position;
 }
 
+void TFormatChooser::StartOn(int formatType)
+{
+    for (int page = 0; page < CataloguePageCount; ++page) {
+        const TCataloguePage& entries = CataloguePages()[page];
+        const int position = formatType - entries.Base;
+        if (position >= 0 && position < entries.EntryCount()) {
+            m_activePage = page;
+            Select(page, position);
+            return;
+        }
+    }
+}
+
 void TFormatChooser::Show()
 {
     m_result = ChooserGoOn;

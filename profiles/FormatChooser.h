@@ -31,6 +31,10 @@ public:
     TFormatChooser(TOutputSettings& settings, ShowMessageFunction showMessage,
                    RunSettingsDialog runSettingsDialog);
 
+    // Makes the entry of `formatType` the selected one of the active page (the format last
+    // confirmed, at start-up); an unknown number changes nothing.
+    void StartOn(int formatType);
+
     // Showing: ChooserResult := "1"; nothing else is reset.
     void Show();
     bool Visible() const { return m_visible; }

@@ -5,6 +5,9 @@
 #include "profiles/EncoderLabels.h"
 #include "profiles/EngineOptions.h"
 #include "profiles/FormatTable.h"
+#include "profiles/SourceDefaults.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -22,11 +25,12 @@ TSettingsDialog::TSettingsDialog(TOutputSettings& settings, TSettingsDialogServi
 {
 }
 
-void TSettingsDialog::Show(const std::string& outputFolder)
+bool TSettingsDialog::Show(const std::string& outputFolder)
 {
     Clear();
-    FillOptionLists(outputFolder);
-    ProbeSourceDuration();
+    const bool filled = FillOptionLists(outputFolder);
+    ProbeSource();
+    return filled;
 }
 
 void TSettingsDialog::Clear()
@@ -36,6 +40,8 @@ void TSettingsDialog::Clear()
         box.Clear();
     for (TCheckBox& filter : m_filters)
         filter.Checked = false;
+    m_userPicked.fill(false);
+    m_userFiltered.fill(false);
     m_settings.VideoFilters.clear();
     m_settings.VideoTag.clear();
 }
@@ -76,12 +82,15 @@ bool TSettingsDialog::FillOptionLists(const std::string& outputFolder)
     return true;
 }
 
-void TSettingsDialog::ProbeSourceDuration()
+void TSettingsDialog::ProbeSource()
 {
-    std::optional<int64_t> duration;
-    if (m_services.ProbeDuration)
-        duration = m_services.ProbeDuration(SourceInputOptions(m_sourceField));
-    m_cut.ProposeWholeSource(duration);
+    TSourceFacts facts;
+    if (m_services.ProbeSource)
+        facts = m_services.ProbeSource(SourceInputOptions(m_sourceField));
+    m_cut.ProposeWholeSource(facts.DurationUs);
+    if (m_filled && !m_audioOnly && facts.Picture)
+        FitDefaultsToSource(*facts.Picture, MutableBox(BoxId::FrameSize), MutableBox(BoxId::FrameRate),
+                            MutableBox(BoxId::Aspect));
 }
 
 void TSettingsDialog::UserSelects(BoxId box, int index)
@@ -90,6 +99,7 @@ void TSettingsDialog::UserSelects(BoxId box, int index)
     if (!chosen.Enabled || index < 0 || index >= static_cast<int>(chosen.Items.size()))
         return;
     chosen.Selected = index;
+    m_userPicked[static_cast<int>(box)] = true;
     if (box != BoxId::VideoEncoder)
         return;
     const TVideoEncoderLabel* encoder = FindVideoEncoderLabel(chosen.Text());
@@ -102,6 +112,35 @@ void TSettingsDialog::UserSelects(BoxId box, int index)
 void TSettingsDialog::SetFilterChecked(FilterBox filter, bool checked)
 {
     m_filters[static_cast<int>(filter)].Checked = checked;
+    m_userFiltered[static_cast<int>(filter)] = true;
+}
+
+TUserChoices TSettingsDialog::UserChoices() const
+{
+    TUserChoices choices;
+    choices.FormatType = m_settings.FormatType;
+    for (int i = 0; i < BoxCount; ++i)
+        if (m_userPicked[i])
+            choices.Boxes[i] = m_boxes[i].Text();
+    for (int i = 0; i < FilterBoxCount; ++i)
+        choices.Filters[i] = m_userFiltered[i] && m_filters[i].Checked;
+    return choices;
+}
+
+void TSettingsDialog::RestoreUserChoices(const TUserChoices& choices)
+{
+    if (!m_filled || choices.FormatType != m_settings.FormatType)
+        return;
+    // The video encoder is box 0: the lists its rule refills are in place before the other picks.
+    for (int i = 0; i < BoxCount; ++i) {
+        const TChoiceBox& box = m_boxes[i];
+        const auto item = std::find(box.Items.begin(), box.Items.end(), choices.Boxes[i]);
+        if (!choices.Boxes[i].empty() && item != box.Items.end())
+            UserSelects(static_cast<BoxId>(i), static_cast<int>(item - box.Items.begin()));
+    }
+    for (int i = 0; i < FilterBoxCount; ++i)
+        if (choices.Filters[i] && m_filters[i].Enabled)
+            SetFilterChecked(static_cast<FilterBox>(i), true);
 }
 
 bool TSettingsDialog::FilterTimeFieldKey(char32_t key)

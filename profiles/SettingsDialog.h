@@ -2,6 +2,7 @@
 #pragma once
 
 #include "conversion/ComponentOptions.h"
+#include "conversion/SourcePicture.h"
 #include "profiles/CutFields.h"
 #include "profiles/DialogBoxes.h"
 #include "profiles/MessageBox.h"
@@ -15,11 +16,17 @@
 
 namespace vantrel {
 
-// What the dialog needs from outside the profiles: a duration probe of the source (opened as the
-// conversion component opens it; the duration in microseconds, or nothing when it cannot be
-// opened) and message boxes.
+// What a probe of the source found: its duration in microseconds and its pictures, each
+// nothing when unknown (a source that cannot be opened, a sound file).
+struct TSourceFacts {
+    std::optional<int64_t> DurationUs;
+    std::optional<TSourcePicture> Picture;
+};
+
+// What the dialog needs from outside the profiles: a probe of the source (opened as the
+// conversion component opens it) and message boxes.
 struct TSettingsDialogServices {
-    std::function<std::optional<int64_t>(const TInputOptions& source)> ProbeDuration;
+    std::function<TSourceFacts(const TInputOptions& source)> ProbeSource;
     ShowMessageFunction ShowMessage;
 };
 
@@ -34,8 +41,10 @@ public:
     TSettingsDialog(TOutputSettings& settings, TSettingsDialogServices services);
 
     // Showing: clear the boxes and filters, fill the lists for settings.FormatType
-    // (FillOptionLists), then probe the source's duration for the cut fields.
-    void Show(const std::string& outputFolder);
+    // (FillOptionLists), then probe the source: its duration for the cut fields, its pictures for
+    // the defaults of size, rate and aspect, which follow the source's shape and rate. False when
+    // the format has no row (the boxes stay empty).
+    bool Show(const std::string& outputFolder);
     // Fills the boxes from the per-format table and writes OutputFile, OutputExt, OutputFormat
     // and TvStandard. Returns false, leaving the boxes empty, for a FormatType without a row.
     bool FillOptionLists(const std::string& outputFolder);
@@ -52,6 +61,11 @@ public:
     // codec-change rule.
     void UserSelects(BoxId box, int index);
     void SetFilterChecked(FilterBox filter, bool checked);
+    // What the user picked since the dialog showed, each box's latest pick.
+    TUserChoices UserChoices() const;
+    // Picks earlier choices again (the video encoder first, whose rule refills other boxes) when
+    // they were made for this format; an item the boxes no longer offer is left out.
+    void RestoreUserChoices(const TUserChoices& choices);
     // The key filter of the six time fields: true when the key may be typed; otherwise the
     // refusal message is shown.
     bool FilterTimeFieldKey(char32_t key);
@@ -64,7 +78,7 @@ private:
     TChoiceBox& MutableBox(BoxId box) { return m_boxes[static_cast<int>(box)]; }
     void Clear();
     void EnterVideoMode(bool video);
-    void ProbeSourceDuration();
+    void ProbeSource();
 
     TOutputSettings& m_settings;
     TSettingsDialogServices m_services;
@@ -72,6 +86,8 @@ private:
     std::string m_sourceField;
     std::array<TChoiceBox, BoxCount> m_boxes;
     std::array<TCheckBox, FilterBoxCount> m_filters;
+    std::array<bool, BoxCount> m_userPicked{};
+    std::array<bool, FilterBoxCount> m_userFiltered{};
     TCutFields m_cut;
     std::string m_discTarget;
     bool m_audioOnly = false;

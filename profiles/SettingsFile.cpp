@@ -3,6 +3,7 @@
 #include "base/ProgramFolder.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -155,6 +156,56 @@ std::string TSettingsFile::SnapshotPicture()
 void TSettingsFile::SaveSnapshotPicture(const std::string& value)
 {
     Write(SnapshotSection, SnapshotPictureKey, value);
+}
+
+}  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+constexpr const char* kLastSection = "LastSettings";
+// The boxes' items are kept in one value, in box order; no item holds this separator.
+constexpr char kItemSeparator = '|';
+
+}  // namespace
+
+TUserChoices TSettingsFile::LastChoices() const
+{
+    TUserChoices choices;
+    const std::string format = StoredValue(kLastSection, "FormatType");
+    int formatType = 0;
+    const auto [end, error] = std::from_chars(format.data(), format.data() + format.size(), formatType);
+    if (error != std::errc() || end != format.data() + format.size() || formatType <= 0)
+        return choices;
+    choices.FormatType = formatType;
+    const std::string boxes = StoredValue(kLastSection, "Boxes");
+    size_t start = 0;
+    for (int i = 0; i < BoxCount && start <= boxes.size(); ++i) {
+        size_t stop = boxes.find(kItemSeparator, start);
+        if (stop == std::string::npos)
+            stop = boxes.size();
+        choices.Boxes[i] = boxes.substr(start, stop - start);
+        start = stop + 1;
+    }
+    const std::string filters = "," + StoredValue(kLastSection, "Filters") + ",";
+    for (int i = 0; i < FilterBoxCount; ++i)
+        choices.Filters[i] =
+            filters.find("," + std::string(FilterName(static_cast<FilterBox>(i))) + ",") != std::string::npos;
+    return choices;
+}
+
+void TSettingsFile::SaveLastChoices(const TUserChoices& choices)
+{
+    std::string boxes;
+    for (int i = 0; i < BoxCount; ++i)
+        boxes += (i ? std::string(1, kItemSeparator) : std::string()) + choices.Boxes[i];
+    std::string filters;
+    for (int i = 0; i < FilterBoxCount; ++i)
+        if (choices.Filters[i])
+            filters += (filters.empty() ? "" : ",") + std::string(FilterName(static_cast<FilterBox>(i)));
+    Write(kLastSection, "FormatType", std::to_string(choices.FormatType));
+    Write(kLastSection, "Boxes", boxes);
+    Write(kLastSection, "Filters", filters);
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 // defaults and read-and-repair rules.
 #pragma once
 
+#include "profiles/DialogBoxes.h"
 #include "profiles/IniFile.h"
 
 #include <string>
@@ -64,6 +65,12 @@ public:
     // "BMP", which is written. Throws TIniWriteError.
     std::string SnapshotPicture();
     void SaveSnapshotPicture(const std::string& value);
+
+    // "LastSettings": the format last confirmed and the items the user picked for it, which the
+    // chooser and the settings dialog start on. FormatType 0 when nothing was kept.
+    TUserChoices LastChoices() const;
+    // Throws TIniWriteError.
+    void SaveLastChoices(const TUserChoices& choices);
 
 private:
     void Write(const char* section, const char* key, const std::string& value);

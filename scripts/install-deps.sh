@@ -16,6 +16,8 @@ packages=(
   # GUI (Widgets, Network, D-Bus for power-off) and a font with the Chinese glyphs of its texts;
   # Qt's Wayland plugin, so that a Wayland session (GNOME, KDE) runs the windows natively
   qt6-base-dev fonts-wqy-microhei qt6-wayland
+  # Qt's own texts (file dialogs, standard buttons) in Chinese under the Chinese windows
+  qt6-translations-l10n
   # vantrel-cli reads and writes its batch manifests as JSON
   nlohmann-json3-dev
   # tests; the ffmpeg CLI only makes fixtures and checks outputs

@@ -59,6 +59,18 @@
         <source></source>
         <translation>Cancel</translation>
     </message>
+    <message id="视频：%1，%2；音频：%3；文件：%4">
+        <source></source>
+        <translation>Video: %1, %2; audio: %3; file: %4</translation>
+    </message>
+    <message id="输出文件夹">
+        <source></source>
+        <translation>output folder</translation>
+    </message>
+    <message id="快照文件夹">
+        <source></source>
+        <translation>snapshot folder</translation>
+    </message>
     <message id="无法打开">
         <source></source>
         <translation>Cannot open the </translation>
@@ -374,6 +386,13 @@
     <message id="全部文件转换完毕后：">
         <source></source>
         <translation>When all are done:</translation>
+    </message>
+    <message id="%n个文件不是可以识别的音频或视频文件，没有添加：" numerus="yes">
+        <source></source>
+        <translation>
+            <numerusform>%n file is no audio or video file the program can read and was not added:</numerusform>
+            <numerusform>%n files are no audio or video files the program can read and were not added:</numerusform>
+        </translation>
     </message>
     <message id="%n个文件" numerus="yes">
         <source></source>
@@ -1753,6 +1772,10 @@
     <message id="自动音频采样率">
         <source></source>
         <translation>Automatic</translation>
+    </message>
+    <message id="保持原画面比例">
+        <source></source>
+        <translation>Source's shape</translation>
     </message>
     <message id="普通视频4:3模式">
         <source></source>

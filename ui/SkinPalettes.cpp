@@ -1,9 +1,12 @@
 #include "ui/SkinPalettes.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 #include <array>
 
@@ -69,12 +72,39 @@ bool BuiltInPalette(std::string_view name, QPalette& palette)
     return false;
 }
 
+namespace {
+
+// Fusion frames a check box a shade darker than the window, which vanishes on the dark looks
+// (DeepBlue): the frame is drawn again in the text colour, so every box shows on its window.
+class TSkinFusionStyle : public QProxyStyle {
+public:
+    TSkinFusionStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox || !(option->state & State_Enabled))
+            return;
+        QColor frame = option->palette.color(QPalette::Text);
+        frame.setAlpha(170);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(frame);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
 QStyle* SkinFusionStyle()
 {
     // The application object owns it, so it goes with the application it was made for.
     static QPointer<QStyle> style;
     if (!style) {
-        style = QStyleFactory::create(QStringLiteral("Fusion"));
+        style = new TSkinFusionStyle;
         style->setParent(qApp);
     }
     return style;

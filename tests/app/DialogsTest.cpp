@@ -343,6 +343,105 @@ private slots:
         QCOMPARE(entry.Output.RecordingTime, int64_t(30'000'000));
     }
 
+    // With the dialog's defaults a converted picture keeps its source's shape (16:9, 4:3, and
+    // a phone clip shot upright); a shape the user picks is kept as picked.
+    void picturesKeepTheirShape_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("formatType");
+        QTest::addColumn<QStringList>("picks");  // items picked in the size and aspect boxes
+        QTest::addColumn<double>("aspect");      // the output's display aspect; 0: the source's
+        QTest::addColumn<double>("frameRate");   // 0: not compared
+        QTest::newRow("16:9 into MP4") << "avchd2s.mts" << 511 << QStringList() << 0.0 << 0.0;
+        QTest::newRow("16:9 into AVCHD HD") << "avchd2s.mts" << 501 << QStringList() << 0.0 << 25.0;
+        QTest::newRow("16:9 at its own size") << "avchd2s.mts" << 504 << QStringList() << 0.0 << 0.0;
+        QTest::newRow("4:3 into MP4") << "small.mp4" << 511 << QStringList() << 0.0 << 0.0;
+        QTest::newRow("upright into MP4") << "phone_rot90.mp4" << 511 << QStringList() << 0.0 << 0.0;
+        QTest::newRow("user's 4:3") << "avchd2s.mts" << 511 << QStringList{"640*480", "普通视频4:3模式"} << 4.0 / 3
+                                    << 0.0;
+    }
+    void picturesKeepTheirShape()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, formatType);
+        QFETCH(QStringList, picks);
+        QFETCH(double, aspect);
+        QFETCH(double, frameRate);
+        TAppFixture app;
+        AddOne(app, Fixture(source.toStdString()), formatType, [&](TForm8& dialog) {
+            if (const QByteArray folder = qgetenv("VANTREL_SCREENSHOT_DIR"); !folder.isEmpty())
+                dialog.grab().save(QString::fromLocal8Bit(folder) + "/settings " + QTest::currentDataTag() + ".png");
+            if (!picks.isEmpty()) {
+                Pick(dialog.Box(BoxId::FrameSize), picks[0]);
+                Pick(dialog.Box(BoxId::Aspect), picks[1]);
+            }
+        });
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+        Convert(app);
+        QVERIFY(WaitRunEnded(app));
+        QCOMPARE(Status(app.Main(), 0), QStringLiteral("完成"));
+        const std::string output = app.Main().Jobs().Table().Entry(0).Output.FileName;
+        const double expected = aspect > 0 ? aspect : ShownAspect(Fixture(source.toStdString()));
+        const double shown = ShownAspect(output);
+        QVERIFY2(std::abs(shown / expected - 1) <= 0.02, qPrintable(QStringLiteral("%1 against %2").arg(shown).arg(expected)));
+        if (frameRate > 0) {
+            const std::string rate = RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate "
+                                                "-of csv=p=0 " + ShellQuote(output));
+            QCOMPARE(rate.substr(0, rate.find_first_of("\n")), std::to_string(int(frameRate)) + "/1");
+        }
+    }
+
+    // The next run's chooser starts on the format last confirmed, and its dialog on the items the
+    // user picked for it (what the user left alone follows the next source).
+    void lastFormatAndPicksAreKept()
+    {
+        ScratchDir home;
+        {
+            TAppFixture first(home.Path().string());
+            AddOne(first, Fixture("small.mp4"), 511, [&](TForm8& dialog) {
+                Pick(dialog.Box(BoxId::FrameSize), QStringLiteral("1280*720"));
+                Tick(dialog.Filter(FilterBox::Negative));
+            });
+            QCOMPARE(first.Main().Jobs().Rows(), 1);
+        }
+        TAppFixture next(home.Path().string());
+        TDialogScript script;
+        int startFormat = 0;
+        QString size, aspect;
+        bool negative = false;
+        AddDriven(next, script, [&] {
+            startFormat = next.Main().OutputSettings().FormatType;
+            script.WhenVisible(&next.Settings(), [&] {
+                size = next.Settings().Box(BoxId::FrameSize)->currentText();
+                aspect = next.Settings().Box(BoxId::Aspect)->currentText();
+                negative = next.Settings().Filter(FilterBox::Negative)->isChecked();
+                QTest::mouseClick(next.Settings().CancelButton(), Qt::LeftButton);
+            });
+            QTest::mouseClick(next.Chooser().NextButton(), Qt::LeftButton);
+            QTest::mouseClick(next.Chooser().CancelButton(), Qt::LeftButton);
+        });
+        QCOMPARE(startFormat, 511);
+        QCOMPARE(size, QStringLiteral("1280*720"));
+        QCOMPARE(aspect, QStringLiteral("普通视频4:3模式"));
+        QVERIFY(negative);
+    }
+
+    // An entry's tooltip names its preselected encoders, size and container, which tells the
+    // captions that appear twice on the first page apart.
+    void entryTooltipsNameEncodersSizeAndContainer()
+    {
+        TAppFixture app;
+        QListWidget* page = app.Chooser().PageList(0);
+        QCOMPARE(page->item(4)->toolTip(),
+                 QStringLiteral("AVI视频格式\n视频：Divx 5 视频压缩器，保持原分辨率；音频：MP3音频编码器；文件：AVI"));
+        QCOMPARE(page->item(22)->toolTip(),
+                 QStringLiteral("AVI视频格式\n视频：Divx 视频压缩器，保持原分辨率；音频：MP3音频编码器；文件：AVI"));
+        QCOMPARE(page->item(2)->toolTip(),
+                 QStringLiteral("MPEG-2视频格式\n视频：MPEG视频压缩器，1280*720；音频：MP2音频编码器；文件：MPG"));
+        QCOMPARE(page->item(7)->toolTip(),
+                 QStringLiteral("MPEG-2视频格式\n视频：MPEG视频压缩器，720*480；音频：MP2音频编码器；文件：MPG"));
+    }
+
 private:
     std::unique_ptr<TMainThreadPump> m_pump;
 };

@@ -42,6 +42,7 @@ public:
     QList<QStringList> FileDialogFilters;
     QList<QString> FolderDialogTitles;
     QList<QUrl> OpenedUrls;
+    bool OpenUrlWorks = true;  // false: no program on the desktop opens anything
     int PowerOffRequests = 0;
 
     void ShowMessage(QWidget*, const QString& text, const QString& caption, Icon icon) override
@@ -76,7 +77,7 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         OpenedUrls.append(url);
-        return true;
+        return OpenUrlWorks;
     }
     void PowerOff(Refused refused) override
     {

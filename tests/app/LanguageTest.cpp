@@ -4,6 +4,7 @@
 // Chinese.
 #include "AppTestSupport.h"
 
+#include "app/DesktopWorld.h"
 #include "app/Language.h"
 #include "profiles/Catalogue.h"
 #include "profiles/CutFields.h"
@@ -14,7 +15,10 @@
 #include "ui/UiText.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTreeView>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -385,7 +389,8 @@ private slots:
             });
             QTest::mouseClick(app.Chooser().NextButton(), Qt::LeftButton);
         });
-        app.World.FileAnswers.enqueue(Q(Fixture("small.mp4")));
+        // A 16:9 source: the size box holds the added size of the source's shape too.
+        app.World.FileAnswers.enqueue(Q(Fixture("avchd2s.mts")));
         Control<QAction>(app.Main(), "addOneAction")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(checked, 2, 30000);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -393,6 +398,54 @@ private slots:
         // The job list's status word and the list's own texts read in English too.
         QCOMPARE(app.Main().Jobs().data(app.Main().Jobs().index(0, TJobListModel::Status)).toString(),
                  QStringLiteral("Ready"));
+    }
+
+    // Qt's own texts follow the windows' language, also when it changes; the file dialog's size
+    // and date columns hold their texts whole.
+    void qtTextsAndTheFileDialog()
+    {
+        const std::string folder = std::string(VANTREL_BINARY_DIR) + "/bin";
+        QVERIFY(InstallLanguage(*QCoreApplication::instance(), TLanguage::Chinese, folder));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+
+        TDesktopWorld world;
+        QStringList faults;
+        bool inspected = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QTRY_VERIFY_WITH_TIMEOUT((dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())), 10000);
+            auto* lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+            if (!lookIn || !HasChinese(lookIn->text()))
+                faults << QStringLiteral("look-in label: ") + (lookIn ? lookIn->text() : QString());
+            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(tree);
+            dialog->setDirectory(Q(Fixture("")));
+            // The detail view, as a user switches to it, once the folder is read.
+            if (auto* detail = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton")))
+                detail->click();
+            QTRY_VERIFY_WITH_TIMEOUT(tree->model()->rowCount(tree->rootIndex()) > 10, 10000);
+            QTest::qWait(200);
+            const QFontMetrics metrics = tree->fontMetrics();
+            for (int row = 0; row < tree->model()->rowCount(tree->rootIndex()); ++row) {
+                for (int column : {1, 3}) {
+                    const QString text = tree->model()->index(row, column, tree->rootIndex()).data().toString();
+                    if (metrics.horizontalAdvance(text) + 8 > tree->header()->sectionSize(column))
+                        faults << QStringLiteral("\"%1\" is cut in column %2").arg(text).arg(column);
+                }
+            }
+            SaveScreenshot(*dialog, "chinese_file_dialog.png");
+            inspected = true;
+            dialog->reject();
+        });
+        world.OpenFiles(nullptr, QStringLiteral("打开"), {QStringLiteral("所有文件 (*)")});
+        QVERIFY(inspected);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // Back to English: Qt's texts are its own English ones again.
+        m_english = false;
+        InstallEnglish();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
     }
 
 private:

@@ -585,6 +585,80 @@ private slots:
         QVERIFY(view->toPlainText().contains(refusedLine));
     }
 
+    // Files that are no media are refused before the format is asked for, all in one message;
+    // the chooser then offers the files that are left, and does not show when none is.
+    void refusedFilesOfABatchBeforeTheChooser()
+    {
+        TAppFixture app;
+        const std::string text = app.Copy("text.mp4", "notes.mts");
+        const std::string empty = app.Copy("empty.mp4", "empty.mp4");
+        TDialogScript script;
+        int settingsShown = 0;
+        QString source;
+        ScriptAdd(script, app, 200, [&](TForm8& dialog) {
+            ++settingsShown;
+            source = dialog.SourceField()->text();
+        });
+        app.World.FilesAnswers.enqueue({Q(text), Q(empty), Q(app.Copy("small.mp4", "good.mp4"))});
+        Trigger(app.Main(), "addSeveralAction");
+        QCOMPARE(settingsShown, 1);
+        QCOMPARE(source, Q(app.Dir / "good.mp4"));
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.World.Messages[0].Text, QStringLiteral("2个文件不是可以识别的音频或视频文件，没有添加：\n") + Q(text) +
+                                                 QStringLiteral("\n") + Q(empty));
+        QCOMPARE(app.Main().ActivityLog().Lines().filter(QStringLiteral("***文件打开失败 ")).size(), 2);
+
+        app.World.Messages.clear();
+        app.World.FilesAnswers.enqueue({Q(text), Q(empty)});
+        Trigger(app.Main(), "addSeveralAction");
+        QCOMPARE(settingsShown, 1);
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.Main().Jobs().Rows(), 1);
+    }
+
+    // "打开" says so when no program on the desktop opens the output folder.
+    void openFolderSaysWhenNothingOpensIt()
+    {
+        TAppFixture app;
+        app.World.OpenUrlWorks = false;
+        QTest::mouseClick(Control<QPushButton>(app.Main(), "openFolderButton"), Qt::LeftButton);
+        QCOMPARE(app.World.OpenedUrls.value(0), QUrl::fromLocalFile(Q(app.Home + "/out")));
+        QCOMPARE(app.World.Messages.size(), 1);
+        QCOMPARE(app.World.Messages[0].Text, QStringLiteral("无法打开输出文件夹: ") + Q(app.Home + "/out"));
+    }
+
+    // The window can be made small enough for a 1280x720 screen, and for a 1600x1000 screen at
+    // 200 % (800x500 in the window's units), title bar and panel included.
+    void smallestWindowFitsSmallScreens()
+    {
+        TAppFixture app;
+        TForm1& window = app.Main();
+        for (const QSize screen : {QSize(1280, 720), QSize(800, 500)}) {
+            // What a desktop leaves of the screen: a title bar and a panel.
+            const QSize room = screen - QSize(20, 70);
+            window.resize(room);
+            QApplication::processEvents();
+            QVERIFY2(window.width() <= room.width() && window.height() <= room.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+            if (const QByteArray folder = qgetenv("VANTREL_SCREENSHOT_DIR"); !folder.isEmpty())
+                window.grab().save(QStringLiteral("%1/main_%2x%3.png").arg(QString::fromLocal8Bit(folder)).arg(room.width()).arg(room.height()));
+            // Every control is whole inside the window and none covers another.
+            QList<QRect> taken;
+            for (QWidget* control : window.centralWidget()->findChildren<QWidget*>()) {
+                const bool interactive = qobject_cast<QAbstractButton*>(control) ||
+                                         qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control);
+                if (!control->isVisibleTo(&window) || !interactive)
+                    continue;
+                const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+                QVERIFY2(window.rect().contains(place), qPrintable(control->objectName() + QStringLiteral(" is cut")));
+                for (const QRect& other : taken)
+                    QVERIFY2(!other.intersects(place), qPrintable(control->objectName() + QStringLiteral(" covers another")));
+                taken << place;
+            }
+        }
+    }
+
 private:
     std::unique_ptr<TMainThreadPump> m_pump;
 };

@@ -320,7 +320,8 @@ private slots:
         QVERIFY(WaitRunEnded(app));
         QCOMPARE(Status(app.Main(), 0), kDone);
         QCOMPARE(Progress(app.Main(), 0), 100);
-        const double duration = VideoDuration(app.Out("clip45.avi"));
+        // Counted in pictures: an AVI stream's stated duration includes its first picture's offset.
+        const double duration = PictureSeconds(app.Out("clip45.avi"));
         QVERIFY2(std::abs(duration - 30.0) <= 0.1, qPrintable(QString::number(duration)));
     }
 

@@ -6,11 +6,14 @@
 
 #include "app/AboutForm.h"
 #include "app/InfoForm.h"
+#include "app/SettingsWindow.h"
 #include "app/UpdateForm.h"
 #include "profiles/SettingsFile.h"
 #include "ui/Skin.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QSet>
 #include <QtTest>
 
@@ -59,6 +62,11 @@ bool SameLook(QRgb a, QRgb b)
 QString Hex(QRgb colour) { return QString("#%1").arg(colour & 0xffffff, 6, 16, QChar('0')); }
 
 const QStringList Kinds{"about", "update", "info"};
+
+int Distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
 
 }  // namespace
 
@@ -153,6 +161,58 @@ private slots:
                 QVERIFY2(!SameLook(look, other), qPrintable(QString("skin%1 looks like another: %2 and %3")
                                                                 .arg(n).arg(Hex(look), Hex(other))));
             looks.insert(look);
+        }
+    }
+
+    // In every skin the settings dialog's check boxes show a box that stands out from the window
+    // around it, and a ticked box differs from an unticked one.
+    void checkBoxesShowTheirState_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        for (const TSkinMenuEntry& entry : SkinMenuEntries())
+            QTest::addRow("%s", entry.Value.data()) << QByteArray(entry.Value.data(), entry.Value.size());
+        QTest::addRow("skin17") << QByteArray("skin17");
+    }
+    void checkBoxesShowTheirState()
+    {
+        QFETCH(QByteArray, value);
+        TempProgramFolder program;
+        program.WriteSettings("[skin]\nSetSkin=" + value + "\n");
+        TOutputSettings settings;
+        settings.FormatType = 511;
+        TForm8 dialog(settings, [] { return std::string("/tmp"); }, m_world, program.Places());
+        dialog.PrepareCut(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QList<QCheckBox*> boxes{dialog.AllowCut()};
+        for (int i = 0; i < FilterBoxCount; ++i)
+            boxes << dialog.Filter(static_cast<FilterBox>(i));
+        QImage pictures[2];
+        for (bool ticked : {false, true}) {
+            for (QCheckBox* box : boxes)
+                box->setChecked(ticked);
+            QApplication::processEvents();
+            pictures[ticked] = dialog.grab().toImage();
+        }
+        if (const QByteArray folder = qgetenv("VANTREL_SCREENSHOT_DIR"); !folder.isEmpty())
+            pictures[1].save(QString::fromLocal8Bit(folder) + "/settings_" + value + ".png");
+        for (QCheckBox* box : boxes) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                        .translated(box->mapTo(&dialog, QPoint(0, 0)));
+            const QPoint beside = box->mapTo(&dialog, QPoint(-3, box->height() / 2));
+            const QRgb around = pictures[0].pixel(beside);
+            int standsOut = 0;
+            int changed = 0;
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+                for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                    standsOut = std::max(standsOut, Distance(pictures[0].pixel(x, y), around));
+                    changed += Distance(pictures[0].pixel(x, y), pictures[1].pixel(x, y)) > 60;
+                }
+            }
+            QVERIFY2(standsOut >= 120, qPrintable(box->text() + QString(": the box hardly shows (%1)").arg(standsOut)));
+            QVERIFY2(changed >= 8, qPrintable(box->text() + QString(": ticking changes %1 pixels").arg(changed)));
         }
     }
 

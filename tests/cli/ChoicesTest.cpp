@@ -59,7 +59,8 @@ TEST(CliChoices, CutConvertsFromStartToStop)
     ScratchDir dir;
     const Converted cut = ConvertClip(dir, {"--cut", "00:00:10", "00:00:40"});
     ASSERT_EQ(cut.run.status, 0) << cut.run.output;
-    EXPECT_NEAR(ProbeDetails(cut.output).MainDuration(), 30.0, 0.1);
+    // Counted in pictures: an AVI stream's stated duration includes its first picture's offset.
+    EXPECT_NEAR(PictureSeconds(cut.output), 30.0, 0.1);
 }
 
 TEST(CliChoices, RefusedCutsNameTheRuleAndConvertNothing)

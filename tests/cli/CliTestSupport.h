@@ -102,11 +102,19 @@ inline MediaDetails ProbeDetails(const std::string& path)
     const std::string duration = formatFields.count("duration") ? formatFields.at("duration") : "N/A";
     details.duration = duration == "N/A" ? PacketSpan(path) : std::atof(duration.c_str());
     const std::string streams =
-        RunCommand("ffprobe -v error -show_entries stream=index,codec_type,codec_name,width,height,r_frame_rate,"
+        RunCommand("ffprobe -v error -show_entries stream=index,codec_type,codec_name,width,height,"
+                   "sample_aspect_ratio,r_frame_rate,"
                    "sample_rate,channels,duration -of compact=p=0 " + ShellQuote(path) + " 2>/dev/null");
     for (const std::string& line : Lines(streams))
         details.streams.push_back(ParseCompactLine(line));
     return details;
+}
+
+inline double DisplayAspectOf(const ProbedFields& video)
+{
+    const auto sar = video.find("sample_aspect_ratio");
+    return DisplayAspect(std::stoi(video.at("width")), std::stoi(video.at("height")),
+                         sar == video.end() ? std::string() : sar->second);
 }
 
 // A rate "30000/1001" or "25" as a number.

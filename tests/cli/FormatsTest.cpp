@@ -174,7 +174,12 @@ TEST_P(EveryFormat, DefaultsConvertTheCamcorderSource)
     TCliRequest request;
     request.FormatType = format;
     request.Files = {Fixture(kSource)};
-    const TProfileOutcome profile = ConfirmProfile(request, Fixture(kSource), dir.Path().string(), nullptr);
+    // The settings the converter confirms for this source: its defaults follow the source's 16:9
+    // pictures and rate.
+    const TSourcePicture picture{Source().width, Source().height,
+                                 static_cast<double>(Source().width) / Source().height, Source().frameRate};
+    const TProfileOutcome profile = ConfirmProfile(request, Fixture(kSource), dir.Path().string(),
+                                                   [&](const TInputOptions&) { return TSourceFacts{{}, picture}; });
     ASSERT_TRUE(profile.Settings) << profile.Error;
     const TOutputSettings& settings = *profile.Settings;
 
@@ -213,6 +218,10 @@ TEST_P(EveryFormat, DefaultsConvertTheCamcorderSource)
             EXPECT_EQ(height, expected.height);
         }
         EXPECT_NEAR(RateValue(video->at("r_frame_rate")), expected.frameRate, 0.01);
+        // No default stretches the picture: the output shows the source's shape.
+        if (settings.Target.empty()) {
+            EXPECT_NEAR(DisplayAspectOf(*video) / picture.DisplayAspect, 1, 0.02);
+        }
     }
     const ProbedFields* audio = output.First("audio");
     ASSERT_NE(audio, nullptr);

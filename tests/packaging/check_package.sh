@@ -62,8 +62,11 @@ status=0
 grep -q "vantrel-cli --report failed" "$work/farm.err" || fail "vantrel-farm-parallel: $(cat "$work/farm.err")"
 # The installed window finds its English translation under the prefix (it says so on stderr
 # when it does not); it runs until the time limit ends it.
+# A runtime folder of its own, so that a window of the same user elsewhere does not take over.
 status=0
-HOME=$home XDG_CONFIG_HOME=$home/config QT_QPA_PLATFORM=offscreen timeout 15 "$root/usr/bin/vantrel" --lang en \
+mkdir -p -m 700 "$home/runtime"
+HOME=$home XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=offscreen timeout 15 \
+  "$root/usr/bin/vantrel" --lang en \
   >/dev/null 2>"$work/window.err" || status=$?
 [ "$status" = 124 ] || fail "vantrel --lang en ended by itself ($status): $(cat "$work/window.err")"
 ! grep -q "translation is missing" "$work/window.err" || fail "installed vantrel: $(cat "$work/window.err")"

@@ -1,4 +1,4 @@
-// A settings dialog wired to a recorded message box and a stub duration probe.
+// A settings dialog wired to a recorded message box and a stub probe of the source.
 #pragma once
 
 #include "profiles/SettingsDialog.h"
@@ -13,11 +13,12 @@ struct DialogHarness {
     TOutputSettings settings;
     std::vector<std::string> messages;  // "title|text"
     std::optional<int64_t> sourceDurationUs = 90'000'000;
+    std::optional<TSourcePicture> sourcePicture;  // none: the defaults are the table's
     std::vector<TInputOptions> probed;
     TSettingsDialog dialog{settings,
                            {[this](const TInputOptions& source) {
                                 probed.push_back(source);
-                                return sourceDurationUs;
+                                return TSourceFacts{sourceDurationUs, sourcePicture};
                             },
                             [this](std::string_view text, std::string_view title) {
                                 messages.push_back(std::string(title) + "|" + std::string(text));

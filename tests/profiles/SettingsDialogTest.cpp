@@ -1,5 +1,9 @@
 #include "DialogHarness.h"
 
+#include "profiles/SourceDefaults.h"
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -197,4 +201,81 @@ TEST(SettingsDialog, TimeFieldsTakeOnlyDigitsBackspaceAndEnter)
         EXPECT_FALSE(h.dialog.FilterTimeFieldKey(key)) << static_cast<int>(key);
     ASSERT_EQ(h.messages.size(), 5u);
     EXPECT_EQ(h.messages[0], "提示|对不起，这里只能输入数字！");
+}
+
+// Where a source's picture has another shape than a format's default, the size, aspect and rate
+// defaults follow it; a source of the default's shape keeps the table's defaults.
+TEST(SettingsDialog, DefaultsFollowTheSourcesShapeAndRate)
+{
+    const TSourcePicture wide{1920, 1080, 16.0 / 9.0, 25};
+    const TSourcePicture standard{320, 240, 4.0 / 3.0, 25};
+    const TSourcePicture upright{240, 320, 3.0 / 4.0, 30};
+    const struct {
+        const char* name;
+        int formatType;
+        TSourcePicture source;
+        const char* size;
+        const char* rate;
+        const char* aspect;
+    } cases[] = {
+        {"16:9 into MP4", 511, wide, "640*360", "25", "宽屏视频16:9模式"},
+        {"16:9 into AVCHD", 501, wide, "1280*720", "25", "宽屏视频16:9模式"},
+        {"16:9 kept size", 504, wide, "保持原分辨率", "25.00", "宽屏视频16:9模式"},
+        {"16:9 into a list without 16:9", 526, wide, "176*100", "12", "宽屏视频16:9模式"},
+        {"4:3 into MP4", 511, standard, "640*480", "25", "普通视频4:3模式"},
+        {"4:3 into a 16:9 default", 105, standard, "1600*1200", "25", "普通视频4:3模式"},
+        {"upright into MP4", 511, upright, "480*640", "30", "保持原画面比例"},
+        {"upright kept size", 504, upright, "保持原分辨率", "30.00", "保持原画面比例"},
+        {"rate not offered", 511, {1920, 1080, 16.0 / 9.0, 50}, "640*360", "25", "宽屏视频16:9模式"},
+    };
+    for (const auto& c : cases) {
+        DialogHarness h;
+        h.sourcePicture = c.source;
+        h.ShowFor(c.formatType);
+        EXPECT_EQ(h.Text(BoxId::FrameSize), c.size) << c.name;
+        EXPECT_EQ(h.Text(BoxId::FrameRate), c.rate) << c.name;
+        EXPECT_EQ(h.Text(BoxId::Aspect), c.aspect) << c.name;
+        ASSERT_EQ(h.dialog.ConfirmSettings(), ConfirmOutcome::Closed) << c.name;
+        // The added aspect item leaves the display aspect to the source.
+        if (std::string_view(c.aspect) == KeepShapeItem) {
+            EXPECT_EQ(h.settings.Aspect, "") << c.name;
+        }
+    }
+}
+
+// Sound formats keep their video boxes at "无"; the user's picks stay as made, and are what the
+// dialog starts on when the same format is shown again.
+TEST(SettingsDialog, UserPicksStayAndComeBackForTheSameFormat)
+{
+    DialogHarness h;
+    h.sourcePicture = TSourcePicture{1920, 1080, 16.0 / 9.0, 25};
+    h.ShowFor(200);
+    EXPECT_EQ(h.Text(BoxId::Aspect), "无");
+
+    h.ShowFor(511);
+    const auto pick = [&](BoxId box, const std::string& item) {
+        const auto& items = h.dialog.Box(box).Items;
+        h.dialog.UserSelects(box, static_cast<int>(std::find(items.begin(), items.end(), item) - items.begin()));
+    };
+    pick(BoxId::Aspect, "普通视频4:3模式");
+    pick(BoxId::FrameSize, "640*480");
+    h.dialog.SetFilterChecked(FilterBox::VerticalFlip, true);
+    ASSERT_EQ(h.dialog.ConfirmSettings(), ConfirmOutcome::Closed);
+    EXPECT_EQ(h.settings.Aspect, "4:3");
+    EXPECT_EQ(h.settings.FrameSize, "640*480");
+    const TUserChoices choices = h.dialog.UserChoices();
+    EXPECT_EQ(choices.Boxes[static_cast<int>(BoxId::FrameSize)], "640*480");
+    EXPECT_EQ(choices.Boxes[static_cast<int>(BoxId::VideoBitrate)], "");  // never picked
+
+    h.ShowFor(511);
+    h.dialog.RestoreUserChoices(choices);
+    EXPECT_EQ(h.Text(BoxId::Aspect), "普通视频4:3模式");
+    EXPECT_EQ(h.Text(BoxId::FrameSize), "640*480");
+    EXPECT_TRUE(h.dialog.Filter(FilterBox::VerticalFlip).Checked);
+    EXPECT_EQ(h.dialog.UserChoices(), choices);
+
+    h.ShowFor(512);  // another format: its own defaults
+    h.dialog.RestoreUserChoices(choices);
+    EXPECT_EQ(h.Text(BoxId::Aspect), "宽屏视频16:9模式");
+    EXPECT_FALSE(h.dialog.Filter(FilterBox::VerticalFlip).Checked);
 }

@@ -125,6 +125,54 @@ inline ProbedFile Probe(const std::string& path)
     return file;
 }
 
+// The first video stream's length in pictures: decoded pictures / frame rate, in seconds (-1 when
+// unreadable). An AVI stream's stated duration also counts the offset of its first picture.
+inline double PictureSeconds(const std::string& path)
+{
+    const std::string fields = RunCommand("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                          "stream=r_frame_rate,nb_read_frames -of csv=p=0 " + ShellQuote(path) +
+                                          " 2>/dev/null");
+    const size_t slash = fields.find('/');
+    const size_t comma = fields.find(',');
+    if (slash == std::string::npos || comma == std::string::npos || comma < slash)
+        return -1;
+    const double rate = std::atof(fields.c_str()) / std::atof(fields.c_str() + slash + 1);
+    return rate > 0 ? std::atof(fields.c_str() + comma + 1) / rate : -1;
+}
+
+// width x sample aspect / height; a sample aspect "0:1" or "N/A" (unknown) counts as square.
+inline double DisplayAspect(int width, int height, const std::string& sampleAspect)
+{
+    const size_t colon = sampleAspect.find(':');
+    double sar = colon == std::string::npos ? 0 : std::atof(sampleAspect.c_str()) /
+                                                      std::atof(sampleAspect.c_str() + colon + 1);
+    if (!(sar > 0))
+        sar = 1;
+    return height > 0 ? width * sar / height : 0;
+}
+
+// The first video stream's display aspect as a viewer shows it: turned by its display matrix.
+inline double ShownAspect(const std::string& path)
+{
+    const std::string fields = RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
+                                          "stream=width,height,sample_aspect_ratio:stream_side_data=rotation "
+                                          "-of default=noprint_wrappers=1 " + ShellQuote(path) + " 2>/dev/null");
+    int width = 0, height = 0, rotation = 0;
+    std::string sar;
+    for (const std::string& line : Lines(fields)) {
+        if (line.rfind("width=", 0) == 0)
+            width = std::atoi(line.c_str() + 6);
+        else if (line.rfind("height=", 0) == 0)
+            height = std::atoi(line.c_str() + 7);
+        else if (line.rfind("sample_aspect_ratio=", 0) == 0)
+            sar = line.substr(20);
+        else if (line.rfind("rotation=", 0) == 0)
+            rotation = std::atoi(line.c_str() + 9);
+    }
+    const double aspect = DisplayAspect(width, height, sar);
+    return (rotation / 90) % 2 != 0 && aspect > 0 ? 1 / aspect : aspect;
+}
+
 struct ProbedPacket {
     double pts = 0;
     double dts = 0;

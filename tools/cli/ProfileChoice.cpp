@@ -67,7 +67,7 @@ void EnterCut(const TCutRequest& cut, TCutFields& fields)
 }  // namespace
 
 TProfileOutcome ConfirmProfile(const TCliRequest& request, const std::string& sourceFile,
-                               const std::string& outputFolder, const DurationProbe& probe)
+                               const std::string& outputFolder, const SourceProbe& probe)
 {
     if (FormatCaption(request.FormatType).empty())
         return {std::nullopt, "there is no format " + std::to_string(request.FormatType) + " (see --list)"};
@@ -77,8 +77,7 @@ TProfileOutcome ConfirmProfile(const TCliRequest& request, const std::string& so
     settings.SourceFile = sourceFile;
     std::string message;
     TSettingsDialog dialog(settings, {probe, [&](std::string_view text, std::string_view) { message = text; }});
-    dialog.Show(outputFolder);
-    if (!dialog.FillOptionLists(outputFolder))
+    if (!dialog.Show(outputFolder))
         return {std::nullopt, "format " + std::to_string(request.FormatType) + " has no settings"};
     if (std::string error = SelectItems(request, dialog); !error.empty())
         return {std::nullopt, error};

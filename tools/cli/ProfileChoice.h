@@ -6,6 +6,7 @@
 
 #include "conversion/ComponentOptions.h"
 #include "profiles/OutputSettings.h"
+#include "profiles/SettingsDialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,8 @@
 
 namespace vantrel::cli {
 
-// The duration of a source in microseconds, or nothing when it cannot be opened.
-using DurationProbe = std::function<std::optional<int64_t>(const TInputOptions& source)>;
+// What a source holds: its duration and pictures, each nothing when unknown.
+using SourceProbe = std::function<TSourceFacts(const TInputOptions& source)>;
 
 struct TProfileOutcome {
     std::optional<TOutputSettings> Settings;
@@ -25,8 +26,9 @@ struct TProfileOutcome {
 // Shows the dialog model for the request's format and this source, picks the requested items
 // (video encoder first, since its codec-change rule refills other boxes), checks the filters
 // and the cut, and confirms. Without a probe the cut is left out, which is how the choices are
-// checked once before any file is touched.
+// checked once before any file is touched, and the defaults are the table's, not fitted to a
+// source's shape and rate.
 TProfileOutcome ConfirmProfile(const TCliRequest& request, const std::string& sourceFile,
-                               const std::string& outputFolder, const DurationProbe& probe);
+                               const std::string& outputFolder, const SourceProbe& probe);
 
 }  // namespace vantrel::cli

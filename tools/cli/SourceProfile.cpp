@@ -2,6 +2,7 @@
 
 #include "ProfileChoice.h"
 
+#include "conversion/SourcePicture.h"
 #include "media/SourceFileCheck.h"
 #include "profiles/EngineOptions.h"
 
@@ -19,13 +20,19 @@ TPreparedSource PrepareSource(const TCliRequest& request, const std::string& fil
         return {std::nullopt, "not an audio or video file the libraries can read: " + probe.LastErrorText()};
     TFileStreamInfo info;
     probe.GetFileStreamInfo(info);
+    // The settings ask for the length and pictures of this same source: the probe above read them.
+    TSourceFacts facts;
+    if (info.Duration >= 0)
+        facts.DurationUs = info.Duration;
+    if (probe.VideoStreamCount() > 0) {
+        TVideoStreamInfo video;
+        probe.GetVideoStreamInfo(-1, video);
+        facts.Picture = SourcePictureOf(video);
+    }
     if (after == ProbeAfter::Close)
         probe.Close();
 
-    // The settings ask for the length of this same source: the probe above already read it.
-    const std::optional<int64_t> duration = info.Duration >= 0 ? std::optional<int64_t>(info.Duration) : std::nullopt;
-    TProfileOutcome profile =
-        ConfirmProfile(request, file, folder, [duration](const TInputOptions&) { return duration; });
+    TProfileOutcome profile = ConfirmProfile(request, file, folder, [&facts](const TInputOptions&) { return facts; });
     if (!profile.Settings)
         return {std::nullopt, std::move(profile.Error)};
     return {std::move(profile.Settings), {}};
