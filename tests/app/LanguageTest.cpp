@@ -3,6 +3,7 @@
 // format chooser and the settings dialog built in English, every caption whole and none left in
 // Chinese.
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 
 #include "app/Language.h"
 #include "profiles/Catalogue.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QProcess>
 #include <QSet>
 #include <QStyle>
 #include <QTabBar>
@@ -273,7 +273,7 @@ private slots:
     // The program itself refuses an unknown --lang before it needs a display.
     void unknownLanguageExitsWithTwo()
     {
-        QProcess program;
+        ChildProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -305,7 +305,7 @@ private slots:
         const QString fresh = scratch.filePath(QStringLiteral("fresh.ts"));
         QStringList arguments = QStringLiteral(VANTREL_LUPDATE_ARGS).split(QLatin1Char('|'));
         arguments << QStringLiteral("-ts") << fresh;
-        QProcess lupdate;
+        ChildProcess lupdate;
         lupdate.setWorkingDirectory(QStringLiteral(VANTREL_SOURCE_DIR));
         lupdate.start(QStringLiteral(VANTREL_LUPDATE), arguments);
         QVERIFY(lupdate.waitForFinished(120000));

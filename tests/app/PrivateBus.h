@@ -1,6 +1,8 @@
-// A private message bus for tests (dbus-daemon), ended with the object, and the stand-in services
-// the tests start on it.
+// A private message bus for tests (dbus-daemon), ended with the object or with the test, and the
+// stand-in services the tests start on it.
 #pragma once
+
+#include "ChildProcess.h"
 
 #include <QProcess>
 #include <QString>
@@ -16,15 +18,10 @@ public:
         if (m_daemon.waitForReadyRead(10000))
             Address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
     QString Address;
 
 private:
-    QProcess m_daemon;
+    ChildProcess m_daemon;
 };
 
 // Starts a stand-in service program with the bus address and its further arguments; true once it

@@ -2,11 +2,11 @@
 // the run converts, released when it ends, is stopped, or the window closes, and gone with a
 // process that is killed; without logind the run goes on and says so once in the log.
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "PrivateBus.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QProcess>
 
 #include <signal.h>
 
@@ -81,7 +81,7 @@ private slots:
 
     void goneWithAKilledProcess()
     {
-        QProcess holder;
+        ChildProcess holder;
         holder.start(QStringLiteral(SLEEP_LOCK_HOLDER), {m_bus->Address});
         QVERIFY(holder.waitForReadyRead(10000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
@@ -162,7 +162,7 @@ private:
 
     std::unique_ptr<TMainThreadPump> m_pump;
     std::unique_ptr<PrivateBus> m_bus;
-    QProcess m_logind;
+    ChildProcess m_logind;
 };
 
 QTEST_MAIN(SleepLockTest)
