@@ -1,24 +1,23 @@
 // ChildProcess: a QProcess whose programs end with the test that started them.
 #pragma once
 
-#include "support/ChildProcess.h"
-
 #include <QProcess>
+#include <QStringList>
 
 namespace vantrel::test {
 
-// Start it on the test's main thread: its program is killed when that thread ends.
+// Start it on the test's main thread: its program is killed when that thread ends (setpriv's
+// parent-death signal, set before the program runs), also when the test crashes or is killed.
 class ChildProcess : public QProcess {
 public:
-    ChildProcess()
-    {
-        const pid_t parent = getpid();
-        setChildProcessModifier([parent] { EndWithParent(parent); });
-    }
     ~ChildProcess() override
     {
         kill();
         waitForFinished();
+    }
+    void Start(const QString& program, const QStringList& arguments = {})
+    {
+        start(QStringLiteral("setpriv"), QStringList{"--pdeathsig", "KILL", "--", program} + arguments);
     }
 };
 

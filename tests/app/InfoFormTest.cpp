@@ -34,7 +34,7 @@ struct FFprobeView {
 FFprobeView FFprobe(const QString& path)
 {
     ChildProcess process;
-    process.start(QStringLiteral("ffprobe"),
+    process.Start(QStringLiteral("ffprobe"),
                   {"-v", "error", "-of", "json", "-show_format", "-show_streams", path});
     process.waitForFinished(30000);
     const QJsonObject all = QJsonDocument::fromJson(process.readAllStandardOutput()).object();

@@ -279,7 +279,7 @@ private slots:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VANTREL_BINARY_DIR "/bin/vantrel"),
+        program.Start(QStringLiteral(VANTREL_BINARY_DIR "/bin/vantrel"),
                       {QStringLiteral("--lang"), QStringLiteral("de")});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 2);
@@ -307,7 +307,7 @@ private slots:
         arguments << QStringLiteral("-ts") << fresh;
         ChildProcess lupdate;
         lupdate.setWorkingDirectory(QStringLiteral(VANTREL_SOURCE_DIR));
-        lupdate.start(QStringLiteral(VANTREL_LUPDATE), arguments);
+        lupdate.Start(QStringLiteral(VANTREL_LUPDATE), arguments);
         QVERIFY(lupdate.waitForFinished(120000));
         QVERIFY2(lupdate.exitCode() == 0, lupdate.readAllStandardError().constData());
         const QSet<QString> inSources = Ids(ReadTranslationFile(fresh));

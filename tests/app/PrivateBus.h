@@ -14,7 +14,7 @@ class PrivateBus {
 public:
     PrivateBus()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        m_daemon.Start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
         if (m_daemon.waitForReadyRead(10000))
             Address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
@@ -26,10 +26,10 @@ private:
 
 // Starts a stand-in service program with the bus address and its further arguments; true once it
 // has said "ready".
-inline bool StartStandIn(QProcess& process, const QString& program, const QString& busAddress,
+inline bool StartStandIn(ChildProcess& process, const QString& program, const QString& busAddress,
                          const QStringList& more = {})
 {
-    process.start(program, QStringList{busAddress} + more);
+    process.Start(program, QStringList{busAddress} + more);
     return process.waitForReadyRead(10000) && process.readLine().trimmed() == "ready";
 }
 

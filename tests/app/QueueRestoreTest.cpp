@@ -73,7 +73,7 @@ private slots:
             sourceOf[fs::path(name).stem().string()] = source;
         }
         ChildProcess holder;
-        holder.start(QStringLiteral(QUEUE_RUN_HOLDER), QStringList{Q(home.Path().string())} + files);
+        holder.Start(QStringLiteral(QUEUE_RUN_HOLDER), QStringList{Q(home.Path().string())} + files);
         std::map<int, QString> statuses;
         QVERIFY(WaitFor([&] {
             while (holder.canReadLine()) {

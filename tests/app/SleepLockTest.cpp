@@ -32,7 +32,7 @@ private slots:
         m_pump = std::make_unique<TMainThreadPump>();
         m_bus = std::make_unique<PrivateBus>();
         QVERIFY2(!m_bus->Address.isEmpty(), "dbus-daemon did not start");
-        m_logind.start(QStringLiteral(STAND_IN_LOGIND), {m_bus->Address});
+        m_logind.Start(QStringLiteral(STAND_IN_LOGIND), {m_bus->Address});
         QVERIFY(m_logind.waitForReadyRead(10000));
         QCOMPARE(m_logind.readLine().trimmed(), QByteArray("ready"));
     }
@@ -82,7 +82,7 @@ private slots:
     void goneWithAKilledProcess()
     {
         ChildProcess holder;
-        holder.start(QStringLiteral(SLEEP_LOCK_HOLDER), {m_bus->Address});
+        holder.Start(QStringLiteral(SLEEP_LOCK_HOLDER), {m_bus->Address});
         QVERIFY(holder.waitForReadyRead(10000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         QCOMPARE(Held(), QStringList{kOneFileLock});
