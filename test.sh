@@ -9,11 +9,17 @@ build=build
 flags=()
 case "${VANTREL_SANITIZE:-}" in
   "") ;;
-  address) build=build-asan; flags=(-DVANTREL_ASAN=ON -DCMAKE_BUILD_TYPE=Debug) ;;
+  address)
+    build=build-asan; flags=(-DVANTREL_ASAN=ON -DCMAKE_BUILD_TYPE=Debug)
+    # Leaks that libraries make on their own (tests/sanitizers/lsan.supp says which and why).
+    export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp ${LSAN_OPTIONS:-}" ;;
   thread)
     build=build-tsan; flags=(-DVANTREL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug)
-    # The codec libraries' own threads are not instrumented (tests/sanitizers/tsan.supp says why).
-    export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp ${TSAN_OPTIONS:-}" ;;
+    # The codec and Qt libraries are not instrumented (tests/sanitizers/tsan.supp says which and
+    # why). Once Qt's QProcess has started a program, the checker counts the test process itself
+    # as the child of a fork and would stop it at the next thread it starts: the window tests
+    # that start helper programs go on instead.
+    export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp die_after_fork=0 ${TSAN_OPTIONS:-}" ;;
   *) echo "VANTREL_SANITIZE must be address or thread" >&2; exit 2 ;;
 esac
 

@@ -29,8 +29,9 @@ packages=(
   # entry, the metainfo and the package, the dependencies of the binaries, and the
   # translations built with Qt's own tools
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev qt6-l10n-tools qt6-tools-dev
-  # the sleep-lock tests run a private message bus with a stand-in logind on it
-  dbus-daemon
+  # the sleep-lock tests run a private message bus with a stand-in logind on it; setpriv ends
+  # the processes a test starts with the test
+  dbus-daemon util-linux
   # benchmarks: /usr/bin/time measures wall time and peak memory
   time
   # converting on a cluster: the farm tests start a one-node Slurm cluster with its own munged,

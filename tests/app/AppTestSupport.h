@@ -26,9 +26,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace vantrel::test {
 
@@ -36,13 +39,21 @@ inline QString Q(const std::string& text) { return QString::fromStdString(text);
 
 // The offscreen platform warns about window features it lacks ("This plugin does not support
 // propagateSizeHints()"); those lines say nothing about the program and are dropped.
+// Installed once; Qt's threads may log while it is installed, so the handler it replaces is
+// handed over atomically, and a line logged before then goes straight to the standard error.
 inline void QuietOffscreenWarnings()
 {
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (text.startsWith(QStringLiteral("This plugin does not support")))
-            return;
-        previous(type, context, text);
+    static std::atomic<QtMessageHandler> previous = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.startsWith(QStringLiteral("This plugin does not support")))
+                return;
+            if (const QtMessageHandler next = previous.load())
+                next(type, context, text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        });
     });
 }
 

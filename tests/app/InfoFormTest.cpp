@@ -1,6 +1,7 @@
 // The media information dialog on test media, checked against ffprobe, and the cuts on probe texts
 // of the shapes the media do not produce.
 #include "DialogTestSupport.h"
+#include "ChildProcess.h"
 #include "FakeOutsideWorld.h"
 
 #include "app/InfoForm.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -33,8 +33,8 @@ struct FFprobeView {
 
 FFprobeView FFprobe(const QString& path)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffprobe"),
+    ChildProcess process;
+    process.Start(QStringLiteral("ffprobe"),
                   {"-v", "error", "-of", "json", "-show_format", "-show_streams", path});
     process.waitForFinished(30000);
     const QJsonObject all = QJsonDocument::fromJson(process.readAllStandardOutput()).object();

@@ -3,6 +3,7 @@
 // format chooser and the settings dialog built in English, every caption whole and none left in
 // Chinese.
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 
 #include "app/DesktopWorld.h"
 #include "app/Language.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QProcess>
 #include <QSet>
 #include <QStyle>
 #include <QTabBar>
@@ -277,13 +277,13 @@ private slots:
     // The program itself refuses an unknown --lang before it needs a display.
     void unknownLanguageExitsWithTwo()
     {
-        QProcess program;
+        ChildProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VANTREL_BINARY_DIR "/bin/vantrel"),
+        program.Start(QStringLiteral(VANTREL_BINARY_DIR "/bin/vantrel"),
                       {QStringLiteral("--lang"), QStringLiteral("de")});
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 2);
@@ -309,9 +309,9 @@ private slots:
         const QString fresh = scratch.filePath(QStringLiteral("fresh.ts"));
         QStringList arguments = QStringLiteral(VANTREL_LUPDATE_ARGS).split(QLatin1Char('|'));
         arguments << QStringLiteral("-ts") << fresh;
-        QProcess lupdate;
+        ChildProcess lupdate;
         lupdate.setWorkingDirectory(QStringLiteral(VANTREL_SOURCE_DIR));
-        lupdate.start(QStringLiteral(VANTREL_LUPDATE), arguments);
+        lupdate.Start(QStringLiteral(VANTREL_LUPDATE), arguments);
         QVERIFY(lupdate.waitForFinished(120000));
         QVERIFY2(lupdate.exitCode() == 0, lupdate.readAllStandardError().constData());
         const QSet<QString> inSources = Ids(ReadTranslationFile(fresh));

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
 #include <set>
 
 namespace vantrel::test {
@@ -83,7 +84,7 @@ private slots:
         TFFmpegVCL component;
         QVERIFY(component.LoadMediaLibraries("LibAV"));
         component.SetTriggerEventInMainThread(true);
-        bool ended = false;
+        std::atomic<bool> ended = false;  // the last notification comes on a thread of its own
         component.OnTerminate = [&](TFFBaseComponent*, const TTerminateInfo& info) {
             if (info.TaskIndex < 0)
                 ended = true;
@@ -124,7 +125,7 @@ private slots:
                 mostWindows = std::max(mostWindows, static_cast<int>(VisiblePreviewWindows().size()));
                 if (other && other->isVisible())
                     laterTitles.insert(other->windowTitle());
-                return ended;
+                return ended.load();
             },
             60000));
         QCOMPARE(mostWindows, 1);

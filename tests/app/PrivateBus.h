@@ -1,6 +1,8 @@
-// A private message bus for tests (dbus-daemon), ended with the object, and the stand-in services
-// the tests start on it.
+// A private message bus for tests (dbus-daemon), ended with the object or with the test, and the
+// stand-in services the tests start on it.
 #pragma once
+
+#include "ChildProcess.h"
 
 #include <QProcess>
 #include <QString>
@@ -12,27 +14,22 @@ class PrivateBus {
 public:
     PrivateBus()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        m_daemon.Start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
         if (m_daemon.waitForReadyRead(10000))
             Address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
     }
     QString Address;
 
 private:
-    QProcess m_daemon;
+    ChildProcess m_daemon;
 };
 
 // Starts a stand-in service program with the bus address and its further arguments; true once it
 // has said "ready".
-inline bool StartStandIn(QProcess& process, const QString& program, const QString& busAddress,
+inline bool StartStandIn(ChildProcess& process, const QString& program, const QString& busAddress,
                          const QStringList& more = {})
 {
-    process.start(program, QStringList{busAddress} + more);
+    process.Start(program, QStringList{busAddress} + more);
     return process.waitForReadyRead(10000) && process.readLine().trimmed() == "ready";
 }
 

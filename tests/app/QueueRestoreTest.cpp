@@ -3,12 +3,12 @@
 // interrupted row starts again, the rest convert, and no file under a final name is ever partial.
 // Declining forgets the list, and a list whose run ended is not offered.
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 
 #include "app/DesktopWorld.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QProcess>
 #include <QScreen>
 
 #include <map>
@@ -72,8 +72,8 @@ private slots:
             files << Q(source);
             sourceOf[fs::path(name).stem().string()] = source;
         }
-        QProcess holder;
-        holder.start(QStringLiteral(QUEUE_RUN_HOLDER), QStringList{Q(home.Path().string())} + files);
+        ChildProcess holder;
+        holder.Start(QStringLiteral(QUEUE_RUN_HOLDER), QStringList{Q(home.Path().string())} + files);
         std::map<int, QString> statuses;
         QVERIFY(WaitFor([&] {
             while (holder.canReadLine()) {

@@ -164,7 +164,7 @@ private slots:
     void aRunWaitsOnBattery()
     {
         PrivateBus system;
-        QProcess upower;
+        ChildProcess upower;
         QVERIFY(StartStandIn(upower, QStringLiteral(STAND_IN_UPOWER), system.Address));
         TAppFixture app;
         app.World.SleepBusAddress = system.Address;
@@ -244,7 +244,7 @@ private:
 
     std::unique_ptr<TMainThreadPump> m_pump;
     std::unique_ptr<PrivateBus> m_bus;
-    QProcess m_server;
+    ChildProcess m_server;
 };
 
 QTEST_MAIN(RunOnDesktopTest)

@@ -2,11 +2,11 @@
 // the run converts, released when it ends, is stopped, or the window closes, and gone with a
 // process that is killed; without logind the run goes on and says so once in the log.
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "PrivateBus.h"
 
 #include <QDBusInterface>
 #include <QDBusReply>
-#include <QProcess>
 
 #include <signal.h>
 
@@ -32,7 +32,7 @@ private slots:
         m_pump = std::make_unique<TMainThreadPump>();
         m_bus = std::make_unique<PrivateBus>();
         QVERIFY2(!m_bus->Address.isEmpty(), "dbus-daemon did not start");
-        m_logind.start(QStringLiteral(STAND_IN_LOGIND), {m_bus->Address});
+        m_logind.Start(QStringLiteral(STAND_IN_LOGIND), {m_bus->Address});
         QVERIFY(m_logind.waitForReadyRead(10000));
         QCOMPARE(m_logind.readLine().trimmed(), QByteArray("ready"));
     }
@@ -82,8 +82,8 @@ private slots:
 
     void goneWithAKilledProcess()
     {
-        QProcess holder;
-        holder.start(QStringLiteral(SLEEP_LOCK_HOLDER), {m_bus->Address});
+        ChildProcess holder;
+        holder.Start(QStringLiteral(SLEEP_LOCK_HOLDER), {m_bus->Address});
         QVERIFY(holder.waitForReadyRead(10000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         QCOMPARE(Held(), QStringList{kOneFileLock});
@@ -163,7 +163,7 @@ private:
 
     std::unique_ptr<TMainThreadPump> m_pump;
     std::unique_ptr<PrivateBus> m_bus;
-    QProcess m_logind;
+    ChildProcess m_logind;
 };
 
 QTEST_MAIN(SleepLockTest)

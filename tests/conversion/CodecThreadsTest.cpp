@@ -98,6 +98,9 @@ RunningJobs SampleRunningJobs(int jobs, TThreadPriority priority, const TOutputO
         std::lock_guard lock(mutex);
         workerTids.insert(CurrentTid());
     };
+    // A sanitizer's runtime starts its own helper thread when the process creates its first
+    // thread; one started and joined here puts that helper among the threads already there.
+    std::thread([] {}).join();
     std::set<pid_t> before;
     for (const ThreadState& t : ProcessThreads())
         before.insert(t.tid);

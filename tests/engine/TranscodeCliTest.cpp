@@ -1,4 +1,5 @@
 // vantrel-transcode as a user runs it: exit statuses, messages and Ctrl-C.
+#include "support/ChildProcess.h"
 #include "support/TestMedia.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,11 @@ TEST(TranscodeCli, InterruptStopsTheJobAndKeepsAPlayableFile)
 {
     ScratchDir dir;
     const std::string output = dir / "interrupted.mp4";
+    const pid_t parent = getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        EndWithParent(parent);
         freopen("/dev/null", "w", stderr);
         execl(ToolPath("vantrel-transcode").c_str(), "vantrel-transcode", "-re", "-i",
               Fixture("small.mp4").c_str(), "-vcodec", "copy", "-acodec", "copy", output.c_str(), nullptr);

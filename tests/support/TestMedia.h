@@ -43,11 +43,15 @@ inline std::string ShellQuote(const std::string& word)
     return quoted + "'";
 }
 
-// Runs a shell command; returns its standard output and sets the exit status.
+// Runs a shell command; returns its standard output and sets the exit status. The command runs
+// in a process group of its own under a guard shell that kills the group when the test ends
+// first (setpriv's parent-death signal), so that nothing it started outlives the test.
 inline std::string RunCommand(const std::string& command, int* status = nullptr)
 {
     std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
+    const std::string guard = "trap 'kill -KILL 0' TERM; /bin/sh -c " + ShellQuote(command) + " & wait $!";
+    const std::string guarded = "exec setsid setpriv --pdeathsig TERM -- /bin/sh -c " + ShellQuote(guard);
+    FILE* pipe = popen(guarded.c_str(), "r");
     if (!pipe)
         return output;
     char buffer[4096];
