@@ -1,5 +1,7 @@
 #include "ui/VideoPanel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -65,17 +67,18 @@ void TVideoPanel::ScheduleUpdate()
     if (m_updatePosted)
         return;
     m_updatePosted = true;
-    // Queued to the panel's own thread; dropped if the panel is gone by then.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            {
-                std::lock_guard lock(m_pictureMutex);
-                m_updatePosted = false;
-            }
-            update();
-        },
-        Qt::QueuedConnection);
+    // A bare event to the panel's own thread (dropped if the panel is gone by then): what it
+    // stands for is in m_updatePosted, under our lock, so a thread checker sees the handover.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+}
+
+void TVideoPanel::customEvent(QEvent*)
+{
+    {
+        std::lock_guard lock(m_pictureMutex);
+        m_updatePosted = false;
+    }
+    update();
 }
 
 void TVideoPanel::paintEvent(QPaintEvent*)

@@ -247,7 +247,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(play, Qt::LeftButton);
-        QVERIFY(play->isChecked());
+        // The button follows the player's state notifications, which come in order but may
+        // trail the click (a pause of the opening may still be on its way).
+        QVERIFY(WaitFor([&] { return play->isChecked(); }, 5000));
         QVERIFY(WaitFor([&] { return bar->value() == bar->maximum(); }, 20000));
         const double seconds = clock.elapsed() / 1000.0;
         // The knob rose step by step, at most about ten times a second.
