@@ -87,6 +87,9 @@ TForm1::TForm1(TOutsideWorld& world, TAppPlaces places)
     m_queueEstimate = new QLabel(statusBar());
     m_queueEstimate->setObjectName(QStringLiteral("queueEstimate"));
     statusBar()->addPermanentWidget(m_queueEstimate);
+    m_watchedFolder = new QLabel(statusBar());
+    m_watchedFolder->setObjectName(QStringLiteral("watchedFolder"));
+    statusBar()->addPermanentWidget(m_watchedFolder);
     KeepQueue();
     m_folderWatch = new TFolderWatch([this] { return m_world.MonotonicMs(); }, this);
     connect(m_folderWatch, &TFolderWatch::FilesReady, this, &TForm1::AddWatchedFiles);

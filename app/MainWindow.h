@@ -360,6 +360,7 @@ private:
     QCheckBox* m_pauseOnBatteryBox = nullptr;  // on at every start where there is a battery
     QLabel* m_powerNote = nullptr;  // in the status bar while a run waits for power
     QLabel* m_queueEstimate = nullptr;  // in the status bar
+    QLabel* m_watchedFolder = nullptr;  // in the status bar while a folder is watched
     TVideoPanel* m_videoPanel = nullptr;
     TTrackBar* m_trackBar = nullptr;
     QLabel* m_timeLabel = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/UiText.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QToolButton>
 
 namespace vantrel {
@@ -18,6 +19,7 @@ void TForm1::ToggleWatchFolder()
         LogBlock(UiText("停止监视文件夹: ") + m_folderWatch->Folder());
         m_folderWatch->Stop();
         m_watchAction->setChecked(false);
+        m_watchedFolder->clear();
         return;
     }
     m_watchAction->setChecked(false);
@@ -36,6 +38,7 @@ void TForm1::ToggleWatchFolder()
         return;
     m_folderWatch->Start(folder, m_outputSettings);
     m_watchAction->setChecked(true);
+    m_watchedFolder->setText(UiText("监视中: ") + folder);
     LogBlock(UiText("开始监视文件夹: ") + folder);
 }
 

@@ -1961,5 +1961,9 @@
         <source></source>
         <translation>***The watch folder's record cannot be written: </translation>
     </message>
+    <message id="监视中: ">
+        <source></source>
+        <translation>Watching: </translation>
+    </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 
 #include <fstream>
 
@@ -43,6 +44,7 @@ private slots:
             TAppFixture app;
             StartWatching(app, watched, 500);
             QVERIFY(Control<QAction>(app.Main(), "watchAction")->isChecked());
+            QVERIFY(Control<QLabel>(app.Main(), "watchedFolder")->text().endsWith(Q(watched)));
             fs::copy_file(Fixture("small.mp4"), watched + "/clip.mp4");
             std::ofstream(watched + "/notes.mp4") << "not a video";
             QVERIFY(WaitFor([&] { return app.Main().Jobs().Rows() == 1 && Status(app.Main(), 0) == JobStatus::Done; },
@@ -54,6 +56,7 @@ private slots:
             // A second click stops watching: a new file stays where it is.
             Trigger(app.Main(), "watchAction");
             QVERIFY(!Control<QAction>(app.Main(), "watchAction")->isChecked());
+            QVERIFY(Control<QLabel>(app.Main(), "watchedFolder")->text().isEmpty());
             fs::copy_file(Fixture("small.mp4"), watched + "/later.mp4");
             QTest::qWait(5000);
             QCOMPARE(app.Main().Jobs().Rows(), 1);
