@@ -1,5 +1,7 @@
 #include "conversion/WatchFolder.h"
 
+#include "base/NameHash.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -66,17 +68,6 @@ std::vector<std::string> Fields(const std::string& line)
         fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
     return fields;
-}
-
-// 64-bit FNV-1a, for a record file name that stays the same for the same folder.
-std::string NameHash(const std::string& text)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : text)
-        hash = (hash ^ c) * 1099511628211ull;
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
-    return digits;
 }
 
 constexpr const char* kConvertedTag = "converted";

@@ -1,5 +1,7 @@
 #include "TaskClaim.h"
 
+#include "base/NameHash.h"
+
 #include "Manifest.h"
 #include "TaskResult.h"
 #include "TextFiles.h"
@@ -114,11 +116,7 @@ std::string HolderText(const TClaimFile& claim)
 std::string RunnerSideName(const std::string& path, char kind)
 {
     const std::string key = HostName() + "/" + std::to_string(::getpid()) + "/" + path;
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const unsigned char byte : key)
-        hash = (hash ^ byte) * 1099511628211ull;
-    char name[24];
-    std::snprintf(name, sizeof name, ".vc%c%016llx", kind, static_cast<unsigned long long>(hash));
+    const std::string name = std::string(".vc") + kind + NameHash(key);
     const size_t folderEnd = path.rfind('/');
     return (folderEnd == std::string::npos ? std::string() : path.substr(0, folderEnd + 1)) + name;
 }

@@ -1,5 +1,7 @@
 #include "TaskResult.h"
 
+#include "base/NameHash.h"
+
 #include "TextFiles.h"
 
 #include <nlohmann/json.hpp>
@@ -62,12 +64,8 @@ std::string ResultPathFor(const std::string& output)
     const std::string_view name = std::string_view(output).substr(nameStart);
     if (name.size() + kSuffix.size() <= NAME_MAX)
         return output + std::string(kSuffix);
-    // FNV-1a over the whole name tells apart long names that begin alike.
-    uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char byte : name)
-        hash = (hash ^ byte) * 1099511628211ull;
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    // A hash of the whole name tells apart long names that begin alike.
+    const std::string digits = NameHash(name);
     size_t keep = NAME_MAX - kSuffix.size() - 1 - 16;
     while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;  // not inside a UTF-8 character
